@@ -1,0 +1,8 @@
+#include <cstdio>
+
+#include "position/board.h"
+
+int main() {
+  initialize();
+  return 0;
+}

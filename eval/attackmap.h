@@ -1,0 +1,40 @@
+// Per-ply attack maps: for each side and square, how many pieces of that side
+// attack the square and of which kinds. Rebuilt by every evaluate().
+#pragma once
+
+#include <cstdint>
+
+#include "position/history.h"
+
+enum : uint8_t {
+  ATTACK_COUNT = 0x07,
+  ATTACK_PAWN = 0x08,
+  ATTACK_MINOR = 0x10,
+  ATTACK_ROOK = 0x20,
+  ATTACK_QUEEN = 0x40,
+  ATTACK_KING = 0x80,
+};
+
+// Each ply owns one block: guard, White map, guard, Black map, guard.
+// Off-board marks (at most 33 squares below a1 or beyond h8) land in guard
+// bytes, which are never cleared and never read.
+inline constexpr int ATTACK_GUARD = 48;
+inline constexpr int WHITE_MAP_OFFSET = ATTACK_GUARD;
+inline constexpr int BLACK_MAP_OFFSET = 2 * ATTACK_GUARD + 128;
+inline constexpr int ATTACK_BLOCK = 3 * ATTACK_GUARD + 256;
+
+inline uint8_t AttackMapStorage[PLY_RECORDS][ATTACK_BLOCK];
+// The current White and Black maps, indexed by side.
+inline uint8_t* AttackMap[2] = {AttackMapStorage[0] + WHITE_MAP_OFFSET,
+                                AttackMapStorage[0] + BLACK_MAP_OFFSET};
+
+// Makes the pair of a ply current again without rebuilding it.
+inline void select_attack_maps(int ply) {
+  AttackMap[0] = AttackMapStorage[ply] + WHITE_MAP_OFFSET;
+  AttackMap[1] = AttackMapStorage[ply] + BLACK_MAP_OFFSET;
+}
+
+// One attacker of the given kind bit: (byte OR kind) + 1, kept to 8 bits.
+inline void mark_attack(uint8_t* map, int sq, uint8_t kind) {
+  map[sq] = uint8_t((map[sq] | kind) + 1);
+}

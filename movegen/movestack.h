@@ -1,0 +1,24 @@
+// The stack of per-ply move lists filled by the generators.
+#pragma once
+
+#include <cstdint>
+
+#include "position/history.h"
+#include "position/move.h"
+
+struct MoveEntry {
+  Move move;
+  int32_t score;
+};
+
+// No position has more than 27 pseudo-legal moves per piece (a queen), so
+// MOVES_PER_PLY bounds any list, even of a board set from an odd FEN, and
+// every search ply fits without a room check in the generators.
+inline constexpr int MOVES_PER_PLY = 27 * 64;
+inline constexpr int MOVE_STACK_SIZE = MOVES_PER_PLY * PLY_RECORDS;
+
+inline MoveEntry MoveStack[MOVE_STACK_SIZE];
+
+// The list of a ply runs from its start to the next ply's start.
+inline int ply_list_start(int ply) { return PlyRecords[ply].move_list_start; }
+inline int ply_list_end(int ply) { return PlyRecords[ply + 1].move_list_start; }

@@ -1,0 +1,171 @@
+// The one position of the engine: a padded 0x88 board, the piece lists, the
+// scalar position state and the constant tables built once at start-up.
+#pragma once
+
+#include <cstdint>
+
+// Piece codes: side * 8 + kind. code >> 3 is the side for pieces, 2 for an
+// empty square and 4 for an off-board cell.
+enum : int {
+  PAWN = 1, KNIGHT = 2, BISHOP = 3, ROOK = 4, QUEEN = 5, KING = 6,
+  WHITE = 0, BLACK = 1,
+  WHITE_PAWN = 1, WHITE_KNIGHT = 2, WHITE_BISHOP = 3, WHITE_ROOK = 4,
+  WHITE_QUEEN = 5, WHITE_KING = 6,
+  BLACK_PAWN = 9, BLACK_KNIGHT = 10, BLACK_BISHOP = 11, BLACK_ROOK = 12,
+  BLACK_QUEEN = 13, BLACK_KING = 14,
+  EMPTY = 16, OFF_BOARD = 32,
+};
+
+// Squares are 0x88 numbers: rank * 16 + file.
+enum : int {
+  A1 = 0x00, B1, C1, D1, E1, F1, G1, H1,
+  A8 = 0x70, B8, C8, D8, E8, F8, G8, H8,
+  NO_SQUARE = 0xC0,
+};
+
+// Castling rights bits.
+enum : int { CASTLE_WK = 1, CASTLE_WQ = 2, CASTLE_BK = 4, CASTLE_BQ = 8 };
+
+// Piece-list pseudo-squares.
+enum : int { LIST_END = 0x80, LIST_HEAD = 0xB0 };
+
+constexpr bool on_board(int sq) { return (sq & ~0x77) == 0; }
+constexpr int file_of(int sq) { return sq & 15; }
+constexpr int rank_of(int sq) { return sq >> 4; }
+constexpr int side_of(int code) { return code >> 3; }
+constexpr int kind_of(int code) { return code & 7; }
+
+// Board: 64 guard cells, the 128 cells of 0x00..0x7F, 64 guard cells.
+// Any square plus an offset in -64..+191 stays inside the array.
+inline uint8_t BoardStorage[256];
+inline constexpr uint8_t* Board = BoardStorage + 64;
+
+// PieceList: a node pair (next, prev) for each pseudo-square -64..191.
+// Byte 2s is the next square of node s, byte 2s + 1 the previous one.
+inline uint8_t PieceListStorage[512];
+inline constexpr uint8_t* PieceList = PieceListStorage + 128;
+
+inline int list_next(int sq) { return PieceList[2 * sq]; }
+inline int list_prev(int sq) { return PieceList[2 * sq + 1]; }
+inline int list_first(int code) { return PieceList[2 * (LIST_HEAD + code)]; }
+inline int king_square(int side) { return list_first(side * 8 + KING); }
+
+// Walks the squares holding pieces of one code, in list order.
+#define FOR_EACH_PIECE(code, sq) \
+  for (int sq = list_first(code); !((sq) & 0x80); sq = list_next(sq))
+
+// List edits; the order they leave is observable (move generation order).
+inline void list_add(int code, int sq) {
+  const int head = LIST_HEAD + code;
+  const int first = PieceList[2 * head];
+  PieceList[2 * sq] = uint8_t(first);
+  PieceList[2 * sq + 1] = uint8_t(head);
+  PieceList[2 * first + 1] = uint8_t(sq);
+  PieceList[2 * head] = uint8_t(sq);
+}
+
+inline void list_remove(int sq) {
+  const int next = PieceList[2 * sq], prev = PieceList[2 * sq + 1];
+  PieceList[2 * prev] = uint8_t(next);
+  PieceList[2 * next + 1] = uint8_t(prev);
+  PieceList[2 * sq] = PieceList[2 * sq + 1] = 0;
+}
+
+// Moves the node of f to the empty square t, keeping the list order.
+inline void list_move(int f, int t) {
+  const int next = PieceList[2 * f], prev = PieceList[2 * f + 1];
+  PieceList[2 * t] = uint8_t(next);
+  PieceList[2 * t + 1] = uint8_t(prev);
+  PieceList[2 * prev] = uint8_t(t);
+  PieceList[2 * next + 1] = uint8_t(t);
+  PieceList[2 * f] = PieceList[2 * f + 1] = 0;
+}
+
+// Position globals.
+inline int32_t CastleRights;
+inline int32_t SideToMove;
+inline int32_t Opponent = 1;
+inline int32_t EnPassant = NO_SQUARE;
+inline int32_t FiftyCount;
+inline int32_t GamePly;
+inline int32_t SearchPly;
+inline uint64_t HashKey;
+
+constexpr uint32_t key_low(uint64_t key) { return uint32_t(key); }
+constexpr uint32_t key_high(uint64_t key) { return uint32_t(key >> 32); }
+
+// Largest iteration depth of a search, in plies.
+inline int32_t DepthLimit = 50;
+// Bit 0 set once "uci" was received.
+inline int32_t UciMode;
+
+// Constant tables.
+struct DirectionEntry {
+  uint16_t bits;  // DIR_* pieces that attack across this difference
+  int16_t step;   // unit step from the first square towards the second
+};
+
+enum : int {
+  DIR_BLACK_PAWN = 1, DIR_WHITE_PAWN = 2, DIR_KNIGHT = 4, DIR_BISHOP = 8,
+  DIR_ROOK = 16, DIR_QUEEN = 32, DIR_KING = 64,
+};
+
+inline uint8_t KingDistance[128];
+inline DirectionEntry DirectionTableStorage[256];
+inline constexpr DirectionEntry* DirectionTable = DirectionTableStorage + 128;
+
+inline int king_distance(int a, int b) { return KingDistance[a > b ? a - b : b - a]; }
+
+// Material values by piece code; EMPTY and OFF_BOARD read 0.
+inline constexpr int32_t PieceValue[33] = {
+    0, 100, 330, 330, 530, 1050, 10000, 0,
+    0, 100, 330, 330, 530, 1050, 10000, 0,
+    0};
+
+inline constexpr char PieceChar[16] = {
+    0, 'P', 'N', 'B', 'R', 'Q', 'K', 0, 0, 'p', 'n', 'b', 'r', 'q', 'k', 0};
+
+struct RelativeRankTable {
+  int32_t rank[2][128];
+  constexpr RelativeRankTable() : rank{} {
+    for (int sq = 0; sq < 128; ++sq) {
+      if (!on_board(sq)) continue;
+      rank[WHITE][sq] = rank_of(sq);
+      rank[BLACK][sq] = 7 - rank_of(sq);
+    }
+  }
+  constexpr const int32_t* operator[](int side) const { return rank[side]; }
+};
+inline constexpr RelativeRankTable RelativeRank{};
+
+// Offset lists, in the order the generators and attack maps try them.
+inline constexpr int KingOffsets[9] = {-1, 1, 16, -16, 15, 17, -15, -17, 0};
+inline constexpr int KnightOffsets[9] = {14, 31, 33, 18, -14, -31, -33, -18, 0};
+inline constexpr int BishopDirections[5] = {15, 17, -15, -17, 0};
+inline constexpr int RookDirections[5] = {-1, 1, 16, -16, 0};
+inline constexpr int QueenDirections[9] = {-1, 1, 16, -16, 15, 17, -15, -17, 0};
+inline constexpr int WhitePawnOffsets[3] = {15, 17, 16};
+inline constexpr int BlackPawnOffsets[3] = {-17, -15, -16};
+
+// Offset list by piece code (pawns by colour; 0 for codes without pieces).
+inline constexpr const int* PieceOffsets[16] = {
+    nullptr, WhitePawnOffsets, KnightOffsets, BishopDirections, RookDirections,
+    QueenDirections, KingOffsets, nullptr,
+    nullptr, BlackPawnOffsets, KnightOffsets, BishopDirections, RookDirections,
+    QueenDirections, KingOffsets, nullptr};
+
+inline constexpr const char* START_FEN =
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 2";
+
+// Empty board, empty lists, scalar state reset (SearchPly is kept).
+void clear_position();
+// Builds the tables, allocates the transposition table and sets the start
+// position. Ends the program with status 1 if the allocation fails.
+void initialize();
+// Sets the position from FEN text; 0 when read, -1 after a bad placement
+// character (after printing "FEN error ").
+int read_fen(const char* text);
+// The key of the current position computed from scratch.
+uint64_t compute_hash_key();
+// Total PieceValue of all non-king pieces on the board.
+int32_t compute_material();

@@ -1,0 +1,205 @@
+#include "position/board.h"
+#include "position/history.h"
+#include "position/zobrist.h"
+
+namespace {
+
+// Castling rights that survive a move from (or to) a square.
+struct CastleMaskTable {
+  int32_t from[128], to[128];
+  constexpr CastleMaskTable() : from{}, to{} {
+    for (int sq = 0; sq < 128; ++sq) from[sq] = to[sq] = 15;
+    from[E1] = 15 & ~(CASTLE_WK | CASTLE_WQ);
+    from[E8] = 15 & ~(CASTLE_BK | CASTLE_BQ);
+    from[A1] = to[A1] = 15 & ~CASTLE_WQ;
+    from[H1] = to[H1] = 15 & ~CASTLE_WK;
+    from[A8] = to[A8] = 15 & ~CASTLE_BQ;
+    from[H8] = to[H8] = 15 & ~CASTLE_BK;
+  }
+};
+constexpr CastleMaskTable CastleMask{};
+
+struct RookJump {
+  int from, to, code;
+};
+
+// The rook's part of a castling move, told by the king's to-square.
+inline RookJump castling_rook(int king_to) {
+  switch (king_to) {
+    case G1: return {H1, F1, WHITE_ROOK};
+    case C1: return {A1, D1, WHITE_ROOK};
+    case G8: return {H8, F8, BLACK_ROOK};
+    default: return {A8, D8, BLACK_ROOK};
+  }
+}
+
+inline uint64_t psq(int code, int sq) { return ZobristKeys.piece_square[code][sq]; }
+
+}  // namespace
+
+void make_move(Move move) {
+  PlyRecord& r = PlyRecords[SearchPly];
+  PlyRecord& next = PlyRecords[SearchPly + 1];
+  const int f = move_from(move), t = move_to(move);
+  const int side = SideToMove;
+
+  r.saved_key = HashKey;
+  r.saved_fifty = FiftyCount;
+  r.saved_castle_rights = CastleRights;
+  r.saved_en_passant = EnPassant;
+  r.captured = Board[t];
+  r.move = move;
+  int32_t material = r.Material;
+
+  ++SearchPly;
+  EnPassant = NO_SQUARE;
+  FiftyCount = (move & (MOVE_CAPTURE | MOVE_PAWN)) ? 0 : FiftyCount + 1;
+
+  const int p = Board[f];
+  uint64_t key = HashKey ^ ZobristKeys.side ^ psq(p, f);
+
+  if (move & MOVE_CAPTURE) {
+    if (move & MOVE_EN_PASSANT) {
+      const int victim_sq = side == WHITE ? t - 16 : t + 16;
+      const int victim = side == WHITE ? BLACK_PAWN : WHITE_PAWN;
+      list_remove(victim_sq);
+      Board[victim_sq] = EMPTY;
+      r.captured = victim;
+      key ^= psq(victim, victim_sq);
+    } else {
+      list_remove(t);
+      key ^= psq(r.captured, t);
+    }
+    material -= PieceValue[r.captured];
+  }
+
+  if (move & MOVE_PROMOTION_MASK) {
+    const int n = promotion_kind(move) + side * 8;
+    Board[t] = uint8_t(n);
+    list_remove(f);
+    list_add(n, t);
+    key ^= psq(n, t);
+    material += PieceValue[n] - 100;
+  } else {
+    Board[t] = uint8_t(p);
+    list_move(f, t);
+    key ^= psq(p, t);
+  }
+  Board[f] = EMPTY;
+
+  if (move & MOVE_CASTLE) {
+    const RookJump rook = castling_rook(t);
+    Board[rook.from] = EMPTY;
+    Board[rook.to] = uint8_t(rook.code);
+    list_move(rook.from, rook.to);
+    key ^= psq(rook.code, rook.from) ^ psq(rook.code, rook.to);
+  }
+
+  if (p == WHITE_PAWN && t == f + 32) EnPassant = f + 16;
+  else if (p == BLACK_PAWN && t == f - 32) EnPassant = f - 16;
+
+  if (CastleRights) {
+    const int32_t rights = CastleRights & CastleMask.from[f] & CastleMask.to[t];
+    if (rights != CastleRights) {
+      key ^= ZobristKeys.castle[CastleRights] ^ ZobristKeys.castle[rights];
+      CastleRights = rights;
+    }
+  }
+
+  HashKey = key;
+  next.Material = material;
+  SideToMove ^= 1;
+  Opponent ^= 1;
+  ++GamePly;
+  GameHistory[GamePly].move = move;
+  GameHistory[GamePly].key = key;
+}
+
+void unmake_move(Move move) {
+  --SearchPly;
+  const PlyRecord& r = PlyRecords[SearchPly];
+  SideToMove ^= 1;
+  Opponent ^= 1;
+  --GamePly;
+  HashKey = r.saved_key;
+  EnPassant = r.saved_en_passant;
+  CastleRights = r.saved_castle_rights;
+  FiftyCount = r.saved_fifty;
+
+  const int f = move_from(move), t = move_to(move);
+  const int q = Board[t];
+  Board[t] = EMPTY;
+
+  if (move & MOVE_PROMOTION_MASK) {
+    const int pawn = SideToMove * 8 + PAWN;
+    list_remove(t);
+    list_add(pawn, f);
+    Board[f] = uint8_t(pawn);
+  } else {
+    list_move(t, f);
+    Board[f] = uint8_t(q);
+  }
+
+  if (move & MOVE_CAPTURE) {
+    if (move & MOVE_EN_PASSANT) {
+      if (rank_of(t) == 5) {
+        Board[t - 16] = BLACK_PAWN;
+        list_add(BLACK_PAWN, t - 16);
+      } else {
+        Board[t + 16] = WHITE_PAWN;
+        list_add(WHITE_PAWN, t + 16);
+      }
+    } else {
+      Board[t] = uint8_t(r.captured);
+      list_add(r.captured, t);
+    }
+  }
+
+  if (move & MOVE_CASTLE) {
+    const RookJump rook = castling_rook(t);
+    Board[rook.to] = EMPTY;
+    Board[rook.from] = uint8_t(rook.code);
+    list_move(rook.to, rook.from);
+  }
+}
+
+void make_null_move() {
+  PlyRecord& r = PlyRecords[SearchPly];
+  PlyRecord& next = PlyRecords[SearchPly + 1];
+  r.saved_en_passant = EnPassant;
+  r.saved_castle_rights = CastleRights;
+  r.saved_fifty = FiftyCount;
+  r.saved_key = HashKey;
+  r.captured = 0;
+  next.Material = r.Material;
+  next.move_list_start = r.move_list_start;
+  HashKey ^= ZobristKeys.side;
+  EnPassant = NO_SQUARE;
+  ++FiftyCount;
+  ++GamePly;
+  GameHistory[GamePly].move = 0;
+  GameHistory[GamePly].key = HashKey;
+  SideToMove ^= 1;
+  Opponent ^= 1;
+  ++SearchPly;
+}
+
+void unmake_null_move() {
+  --SearchPly;
+  const PlyRecord& r = PlyRecords[SearchPly];
+  HashKey = r.saved_key;
+  EnPassant = r.saved_en_passant;
+  CastleRights = r.saved_castle_rights;
+  FiftyCount = r.saved_fifty;
+  --GamePly;
+  SideToMove ^= 1;
+  Opponent ^= 1;
+}
+
+bool is_repetition() {
+  const int g = GamePly, f = FiftyCount;
+  if (f <= 0) return false;
+  for (int i = g - f < 0 ? 0 : g - f; i < g; ++i)
+    if (GameHistory[i].key == HashKey) return true;
+  return false;
+}

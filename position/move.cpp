@@ -1,0 +1,17 @@
+#include "position/move.h"
+
+const char* move_to_text(Move move) {
+  static char text[8];
+  const int from = move_from(move), to = move_to(move);
+  text[0] = char('a' + (from & 15));
+  text[1] = char('1' + (from >> 4));
+  text[2] = char('a' + (to & 15));
+  text[3] = char('1' + (to >> 4));
+  int n = 4;
+  if (move & PROMOTE_QUEEN) text[n++] = 'q';
+  else if (move & PROMOTE_ROOK) text[n++] = 'r';
+  else if (move & PROMOTE_BISHOP) text[n++] = 'b';
+  else if (move & PROMOTE_KNIGHT) text[n++] = 'n';
+  text[n] = 0;
+  return text;
+}

@@ -1,0 +1,23 @@
+// The transposition table: one direct-mapped array of 16-byte entries.
+#pragma once
+
+#include <cstdint>
+
+struct TransEntry {
+  uint32_t key_low;
+  uint32_t key_high;
+  int16_t depth;
+  int16_t score;
+  uint32_t info;  // bits 0-23 move, 24-25 bound type, 26-31 age
+};
+static_assert(sizeof(TransEntry) == 16);
+
+inline TransEntry* TransTable;
+inline int32_t TransEntryCount;
+
+// Allocates the 4 MiB start-up table and clears it.
+void tt_init();
+// Replaces the table by one of the given size in MiB and clears it.
+void tt_resize(int megabytes);
+// Zero-fills every entry.
+void tt_clear();
