@@ -1,0 +1,16 @@
+// Attack and check tests on the board and piece lists (no attack maps).
+#pragma once
+
+#include "position/move.h"
+
+// Directions-table bit of each piece code (pawns by colour).
+inline constexpr int PieceMask[16] = {0, 2, 4, 8, 16, 32, 64, 0, 0, 1, 4, 8, 16, 32, 64, 0};
+
+// True when a piece of `side` attacks the on-board square.
+bool square_attacked(int side, int square);
+// True when the king of `side` is attacked by the other side.
+bool in_check(int side);
+// True when the move of the side to move, not yet made, checks the
+// opponent's king. Blind to the castling rook's check and to a discovered
+// check along the rank of a pawn taken en passant.
+bool gives_check(Move move);

@@ -1,0 +1,17 @@
+// The move generators. Each writes the current ply's list into the MoveStack
+// and stores its end as the next ply's list start.
+#pragma once
+
+#include <cstdint>
+
+// Every pseudo-legal move of the side to move.
+void generate_moves();
+// Captures (en passant included) and queen promotions.
+void generate_captures();
+// Counts the pieces checking the side to move and fills EvasionMask.
+int find_checkers();
+// Answers to check; reads the opponent's current attack map.
+void generate_evasions();
+
+// Squares where a non-king move can resolve the check (nonzero bytes).
+inline uint8_t EvasionMask[128];

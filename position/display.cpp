@@ -1,0 +1,5 @@
+#include "position/display.h"
+
+// Placeholder.
+void print_board() {}
+void print_lists() {}

@@ -1,0 +1,8 @@
+// Reading a move written in coordinate text.
+#pragma once
+
+#include "position/move.h"
+
+// The move of the current position whose text starts `text`, or 0. The
+// current ply's move list is overwritten by the generated moves.
+Move text_to_move(const char* text);
