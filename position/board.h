@@ -6,28 +6,26 @@
 
 // Piece codes: side * 8 + kind. code >> 3 is the side for pieces, 2 for an
 // empty square and 4 for an off-board cell.
-enum : int {
-  PAWN = 1, KNIGHT = 2, BISHOP = 3, ROOK = 4, QUEEN = 5, KING = 6,
-  WHITE = 0, BLACK = 1,
-  WHITE_PAWN = 1, WHITE_KNIGHT = 2, WHITE_BISHOP = 3, WHITE_ROOK = 4,
-  WHITE_QUEEN = 5, WHITE_KING = 6,
-  BLACK_PAWN = 9, BLACK_KNIGHT = 10, BLACK_BISHOP = 11, BLACK_ROOK = 12,
-  BLACK_QUEEN = 13, BLACK_KING = 14,
-  EMPTY = 16, OFF_BOARD = 32,
-};
+inline constexpr int PAWN = 1, KNIGHT = 2, BISHOP = 3, ROOK = 4, QUEEN = 5, KING = 6;
+inline constexpr int WHITE = 0, BLACK = 1;
+inline constexpr int WHITE_PAWN = 1, WHITE_KNIGHT = 2, WHITE_BISHOP = 3, WHITE_ROOK = 4,
+                     WHITE_QUEEN = 5, WHITE_KING = 6;
+inline constexpr int BLACK_PAWN = 9, BLACK_KNIGHT = 10, BLACK_BISHOP = 11, BLACK_ROOK = 12,
+                     BLACK_QUEEN = 13, BLACK_KING = 14;
+inline constexpr int EMPTY = 16, OFF_BOARD = 32;
 
 // Squares are 0x88 numbers: rank * 16 + file.
-enum : int {
-  A1 = 0x00, B1, C1, D1, E1, F1, G1, H1,
-  A8 = 0x70, B8, C8, D8, E8, F8, G8, H8,
-  NO_SQUARE = 0xC0,
-};
+inline constexpr int A1 = 0x00, B1 = 0x01, C1 = 0x02, D1 = 0x03, E1 = 0x04, F1 = 0x05,
+                     G1 = 0x06, H1 = 0x07;
+inline constexpr int A8 = 0x70, B8 = 0x71, C8 = 0x72, D8 = 0x73, E8 = 0x74, F8 = 0x75,
+                     G8 = 0x76, H8 = 0x77;
+inline constexpr int NO_SQUARE = 0xC0;
 
 // Castling rights bits.
-enum : int { CASTLE_WK = 1, CASTLE_WQ = 2, CASTLE_BK = 4, CASTLE_BQ = 8 };
+inline constexpr int CASTLE_WK = 1, CASTLE_WQ = 2, CASTLE_BK = 4, CASTLE_BQ = 8;
 
 // Piece-list pseudo-squares.
-enum : int { LIST_END = 0x80, LIST_HEAD = 0xB0 };
+inline constexpr int LIST_END = 0x80, LIST_HEAD = 0xB0;
 
 constexpr bool on_board(int sq) { return (sq & ~0x77) == 0; }
 constexpr int file_of(int sq) { return sq & 15; }
@@ -105,10 +103,8 @@ struct DirectionEntry {
   int16_t step;   // unit step from the first square towards the second
 };
 
-enum : int {
-  DIR_BLACK_PAWN = 1, DIR_WHITE_PAWN = 2, DIR_KNIGHT = 4, DIR_BISHOP = 8,
-  DIR_ROOK = 16, DIR_QUEEN = 32, DIR_KING = 64,
-};
+inline constexpr int DIR_BLACK_PAWN = 1, DIR_WHITE_PAWN = 2, DIR_KNIGHT = 4, DIR_BISHOP = 8,
+                     DIR_ROOK = 16, DIR_QUEEN = 32, DIR_KING = 64;
 
 inline uint8_t KingDistance[128];
 inline DirectionEntry DirectionTableStorage[256];

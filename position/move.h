@@ -6,20 +6,18 @@
 // Bits 0-7 to-square, 8-15 from-square, 16-19 promotion piece, 20-23 kind.
 using Move = uint32_t;
 
-enum : uint32_t {
-  MOVE_TO_MASK = 0xFF,
-  MOVE_FROM_MASK = 0xFF00,
-  PROMOTE_KNIGHT = 0x10000,
-  PROMOTE_BISHOP = 0x20000,
-  PROMOTE_ROOK = 0x40000,
-  PROMOTE_QUEEN = 0x80000,
-  MOVE_PROMOTION_MASK = 0xF0000,
-  MOVE_CAPTURE = 0x100000,
-  MOVE_EN_PASSANT = 0x200000,
-  MOVE_PAWN = 0x400000,
-  MOVE_CASTLE = 0x800000,
-  MOVE_IDENTITY_MASK = 0xFFFFF,  // squares and promotion: unique in a position
-};
+inline constexpr uint32_t MOVE_TO_MASK = 0xFF;
+inline constexpr uint32_t MOVE_FROM_MASK = 0xFF00;
+inline constexpr uint32_t PROMOTE_KNIGHT = 0x10000;
+inline constexpr uint32_t PROMOTE_BISHOP = 0x20000;
+inline constexpr uint32_t PROMOTE_ROOK = 0x40000;
+inline constexpr uint32_t PROMOTE_QUEEN = 0x80000;
+inline constexpr uint32_t MOVE_PROMOTION_MASK = 0xF0000;
+inline constexpr uint32_t MOVE_CAPTURE = 0x100000;
+inline constexpr uint32_t MOVE_EN_PASSANT = 0x200000;
+inline constexpr uint32_t MOVE_PAWN = 0x400000;
+inline constexpr uint32_t MOVE_CASTLE = 0x800000;
+inline constexpr uint32_t MOVE_IDENTITY_MASK = 0xFFFFF;  // squares and promotion: unique in a position
 
 constexpr int move_to(Move m) { return int(m & 0xFF); }
 constexpr int move_from(Move m) { return int((m >> 8) & 0xFF); }
