@@ -6,14 +6,12 @@
 
 #include "position/history.h"
 
-enum : uint8_t {
-  ATTACK_COUNT = 0x07,
-  ATTACK_PAWN = 0x08,
-  ATTACK_MINOR = 0x10,
-  ATTACK_ROOK = 0x20,
-  ATTACK_QUEEN = 0x40,
-  ATTACK_KING = 0x80,
-};
+inline constexpr uint8_t ATTACK_COUNT = 0x07;
+inline constexpr uint8_t ATTACK_PAWN = 0x08;
+inline constexpr uint8_t ATTACK_MINOR = 0x10;
+inline constexpr uint8_t ATTACK_ROOK = 0x20;
+inline constexpr uint8_t ATTACK_QUEEN = 0x40;
+inline constexpr uint8_t ATTACK_KING = 0x80;
 
 // Each ply owns one block: guard, White map, guard, Black map, guard.
 // Off-board marks (at most 33 squares below a1 or beyond h8) land in guard
