@@ -1,8 +1,18 @@
 #include <cstdio>
 
+#include "driver/commands.h"
 #include "position/board.h"
 
+// Arguments and environment are not read.
 int main() {
+  // Replies go out at once. Input is unbuffered too, so that every line not
+  // yet read is still in the descriptor, where input_ready sees it.
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  std::setvbuf(stdin, nullptr, _IONBF, 0);
+  std::printf("\n\t %s %s \n\n", ENGINE_NAME, ENGINE_VERSION);
   initialize();
-  return 0;
+  for (;;) {
+    read_line(InputLine, INPUT_LINE_SIZE, stdin);
+    dispatch_command(InputLine);
+  }
 }

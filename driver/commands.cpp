@@ -1,0 +1,277 @@
+#include "driver/commands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "driver/diagnostics.h"
+#include "movegen/attacks.h"
+#include "movegen/perft.h"
+#include "position/board.h"
+#include "position/history.h"
+#include "position/moveinput.h"
+#include "search/tt.h"
+
+namespace {
+
+// The command word buffer; longer words are cut, and then match no keyword.
+constexpr int WORD_SIZE = 128;
+
+bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)); }
+
+const char* skip_space(const char* p) {
+  while (is_space(*p)) ++p;
+  return p;
+}
+
+// The text `n` characters on, or its end when it is shorter.
+const char* at_offset(const char* text, size_t n) { return text + strnlen(text, n); }
+
+// Case-insensitive whole-word compare.
+bool same_word(const char* word, const char* keyword) {
+  return starts_with_keyword(word, keyword) && word[std::strlen(keyword)] == 0;
+}
+
+// Copies the first word of `text` into `word` and returns the argument text:
+// what follows the word and its white space, or, when nothing follows, the
+// text from the word on.
+const char* split_word(const char* text, char* word) {
+  const char* start = skip_space(text);
+  const char* end = start;
+  while (*end && !is_space(*end)) ++end;
+  const size_t n = std::min<size_t>(size_t(end - start), WORD_SIZE - 1);
+  std::memcpy(word, start, n);
+  word[n] = 0;
+  const char* rest = skip_space(end);
+  return *rest ? rest : start;
+}
+
+int piece_count(int code) {
+  int n = 0;
+  FOR_EACH_PIECE(code, sq) ++n;
+  return n;
+}
+
+// The reason the position cannot serve a command, or nullptr.
+const char* position_fault(PositionNeeds needs) {
+  if (needs == NEEDS_ANY_BOARD) return nullptr;
+  if (piece_count(WHITE_KING) != 1 || piece_count(BLACK_KING) != 1)
+    return "position cannot be used: it needs exactly one king of each side";
+  if (needs == NEEDS_PLAYABLE && in_check(Opponent))
+    return "position cannot be used: the side not to move is in check";
+  return nullptr;
+}
+
+// A command may make one more move while the ply records and the game
+// history keep room for it (and for a search from the position reached).
+bool room_for_move() { return SearchPly < PLY_RECORDS - 1 && GamePly < MAX_COMMAND_GAME_PLY; }
+
+// Makes a generated move unless it leaves the mover's own king attacked.
+bool make_legal_move(Move move) {
+  make_move(move);
+  if (!in_check(Opponent)) return true;
+  unmake_move(move);
+  return false;
+}
+
+// The four characters of a from-square and a to-square, as in e2e4.
+bool looks_like_move(const char* text) {
+  for (int i = 0; i < 4; i += 2)
+    if (text[i] < 'a' || text[i] > 'h' || text[i + 1] < '1' || text[i + 1] > '8') return false;
+  return true;
+}
+
+void illegal_command(const char* args) { std::printf("illegal command: %s\n", args); }
+
+void no_action(const char*) {}
+
+void uci_command(const char*) {
+  UciMode |= 1;
+  std::printf("id name %s %s \n", ENGINE_NAME, ENGINE_VERSION);
+  std::printf("id author Quorvel\n");
+  std::printf("option name Hash type spin default 8 min 4 max 128\n");
+  std::printf("option name Ponder type check default true\n");
+  std::printf("uciok\n");
+}
+
+void isready_command(const char*) { std::printf("readyok\n"); }
+
+// Table size in MiB for the value of the Hash option.
+int hash_megabytes(int32_t value) {
+  if (value == 1) return 16;
+  if (value <= 3) return 4;
+  if (value >= 256) return 256;
+  return value;
+}
+
+// Only "Hash" is settable; its value must follow "Hash value " exactly.
+void setoption_command(const char* args) {
+  char word[WORD_SIZE];
+  const char* option = skip_space(split_word(args, word));
+  if (!same_word(word, "name")) return;
+  if (!starts_with_keyword(option, "hash")) {
+    std::printf("unsupported option: %s\n", option);
+    return;
+  }
+  if (!starts_with_keyword(at_offset(option, 5), "value")) return;
+  const int megabytes = hash_megabytes(read_number(at_offset(option, 11)));
+  std::printf("setting hash size to %d\n", megabytes);
+  tt_resize(megabytes);
+}
+
+// Plays the words of a move list, each at search ply 0, until the line ends
+// or a word is not a legal move.
+void play_move_list(const char* c) {
+  for (c = skip_space(c); *c; c = skip_space(c)) {
+    if (GamePly >= MAX_COMMAND_GAME_PLY) {
+      std::printf("Error, too many moves: %s \n", c);
+      return;
+    }
+    const int ply = SearchPly;
+    SearchPly = 0;
+    PlyRecords[0].move_list_start = 0;
+    const Move move = text_to_move(c);
+    if (!move || !make_legal_move(move)) {
+      SearchPly = ply;
+      std::printf("Error, Invalid move: %s \n", c);
+      return;
+    }
+    while (std::isalnum(static_cast<unsigned char>(*c))) ++c;
+  }
+}
+
+// "position [startpos | fen FEN] [moves MOVE ...]".
+void position_command(const char* args) {
+  const char* c = args;
+  if (starts_with_keyword(args, "startpos")) {
+    read_fen(START_FEN);
+    c = args + 8;
+  } else if (starts_with_keyword(args, "fen")) {
+    const char* fen = at_offset(args, 4);
+    read_fen(fen);
+    // No FEN character is an m: the first one starts the move list.
+    c = std::strchr(fen, 'm');
+    if (!c) return;
+  }
+  c = skip_space(c);
+  if (!starts_with_keyword(c, "moves")) return;
+  c = skip_space(c + 5);
+  if (*c && position_usable(NEEDS_PLAYABLE)) play_move_list(c);
+}
+
+[[noreturn]] void quit_command(const char*) {
+  std::printf("Bye\n");
+  std::exit(0);
+}
+
+// A line that names no command may be a move of the position: play it.
+void typed_move(const char* args) {
+  if (!looks_like_move(args)) return illegal_command(args);
+  if (!position_usable(NEEDS_PLAYABLE)) return;
+  if (!room_for_move()) {
+    std::printf("too many moves: %s\n", args);
+    return;
+  }
+  PlyRecords[SearchPly].move_list_start = 0;
+  const Move move = text_to_move(args);
+  if (!move || !make_legal_move(move)) illegal_command(args);
+}
+
+using Handler = void (*)(const char* args);
+
+struct Command {
+  const char* word;
+  Handler handler;
+  PositionNeeds needs;
+  const char* refusal = nullptr;  // said in place of the reason when `needs` fails
+};
+
+// Matched in this order; the first keyword equal to the line's word wins.
+// "go", "hint", "think" and "bench" are not built yet and answer as an
+// unknown word does.
+const Command Commands[] = {
+    {"uci", uci_command, NEEDS_ANY_BOARD},
+    {"isready", isready_command, NEEDS_ANY_BOARD},
+    {"debug", no_action, NEEDS_ANY_BOARD},
+    {"setoption", setoption_command, NEEDS_ANY_BOARD},
+    {"position", position_command, NEEDS_ANY_BOARD},
+    {"ucinewgame", no_action, NEEDS_ANY_BOARD},
+    {"go", illegal_command, NEEDS_PLAYABLE, "bestmove 0000"},
+    {"stop", no_action, NEEDS_ANY_BOARD},
+    {"ponderhit", no_action, NEEDS_ANY_BOARD},
+    {"quit", quit_command, NEEDS_ANY_BOARD},
+    {"board", board_command, NEEDS_ANY_BOARD},
+    {"lists", lists_command, NEEDS_ANY_BOARD},
+    {"eval", eval_command, NEEDS_KINGS},
+    {"hint", illegal_command, NEEDS_PLAYABLE},
+    {"think", illegal_command, NEEDS_PLAYABLE},
+    {"bench", illegal_command, NEEDS_ANY_BOARD},
+    {"perft", perft_command, NEEDS_PLAYABLE},
+    {"attacks", attacks_command, NEEDS_KINGS},
+    {"hung", hung_command, NEEDS_KINGS},
+    {"moves", moves_command, NEEDS_KINGS},
+    {"evasions", evasions_command, NEEDS_KINGS},
+    {"captures", captures_command, NEEDS_KINGS},
+    {"move", move_command, NEEDS_PLAYABLE},
+    {"setboard", setboard_command, NEEDS_ANY_BOARD},
+    {"undo", undo_command, NEEDS_ANY_BOARD},
+    {"test", no_action, NEEDS_ANY_BOARD},
+};
+
+}  // namespace
+
+bool starts_with_keyword(const char* text, const char* keyword) {
+  for (; *keyword; ++text, ++keyword)
+    if (std::tolower(static_cast<unsigned char>(*text)) != *keyword) return false;
+  return true;
+}
+
+int32_t read_number(const char* text) {
+  const char* p = skip_space(text);
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  constexpr int64_t limit = int64_t(std::numeric_limits<int32_t>::max()) + 1;
+  int64_t value = 0;
+  for (; *p >= '0' && *p <= '9'; ++p)
+    if (value < limit) value = value * 10 + (*p - '0');
+  if (value > limit) value = limit;
+  if (negative) return int32_t(-value);
+  return int32_t(value < limit ? value : limit - 1);
+}
+
+bool position_usable(PositionNeeds needs) {
+  const char* fault = position_fault(needs);
+  if (fault) std::printf("%s\n", fault);
+  return !fault;
+}
+
+int read_line(char* buffer, int size, FILE* stream) {
+  int count = 0;
+  for (;;) {
+    const int c = std::getc(stream);
+    if (c == EOF) std::exit(1);
+    if (c == '\n') break;
+    if (count < size - 1) buffer[count++] = char(c);
+  }
+  buffer[count] = 0;
+  return count;
+}
+
+int dispatch_command(char* line) {
+  char word[WORD_SIZE];
+  const char* args = split_word(line, word);
+  if (!word[0]) return 0;  // a blank line names no command
+  std::memmove(line, args, std::strlen(args) + 1);
+  for (const Command& command : Commands) {
+    if (!same_word(word, command.word)) continue;
+    if (const char* fault = position_fault(command.needs))
+      std::printf("%s\n", command.refusal ? command.refusal : fault);
+    else
+      command.handler(line);
+    return 0;
+  }
+  typed_move(line);
+  return 0;
+}

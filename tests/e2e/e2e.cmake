@@ -1,0 +1,24 @@
+# One CTest test per tests/e2e/NAME.in: e2e_NAME runs the engine on it and
+# compares its output with NAME.out. Cases named timing_* carry the label
+# "timing" (they measure the clock and are left out of sanitizer runs).
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+set(E2E_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(E2E_TIMEOUT 120)
+
+add_test(NAME e2e_runner_self_test
+         COMMAND ${Python3_EXECUTABLE} ${E2E_DIR}/run_e2e.py --self-test)
+
+file(GLOB E2E_INPUTS CONFIGURE_DEPENDS ${E2E_DIR}/*.in)
+foreach(input ${E2E_INPUTS})
+  get_filename_component(name ${input} NAME_WLE)
+  add_test(NAME e2e_${name}
+           COMMAND ${Python3_EXECUTABLE} ${E2E_DIR}/run_e2e.py
+                   --engine $<TARGET_FILE:tarvex> --case ${E2E_DIR}/${name}
+                   --timeout ${E2E_TIMEOUT})
+  # The runner kills a hung engine first; CTest's limit is the backstop.
+  set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 150)
+  if(name MATCHES "^timing_")
+    set_tests_properties(e2e_${name} PROPERTIES LABELS timing)
+  endif()
+endforeach()
