@@ -1,11 +1,89 @@
 #include "driver/diagnostics.h"
 
-// Placeholders until the generators land.
-void board_command(const char*) {}
-void lists_command(const char*) {}
-void moves_command(const char*) {}
-void evasions_command(const char*) {}
-void captures_command(const char*) {}
-void move_command(const char*) {}
-void setboard_command(const char*) {}
-void undo_command(const char*) {}
+#include <cstdio>
+
+#include "eval/evaluate.h"
+#include "eval/see.h"
+#include "movegen/movegen.h"
+#include "movegen/movestack.h"
+#include "position/board.h"
+#include "position/display.h"
+#include "position/moveinput.h"
+
+namespace {
+
+// Generating at a ply writes the next ply's record, and a move made there
+// needs it too: the last record is out of reach. A move also needs a free
+// game-history entry. Prints the refusal when there is no room.
+bool room_for_ply(bool making_move) {
+  if (SearchPly < PLY_RECORDS - 1 && !(making_move && GamePly >= MAX_COMMAND_GAME_PLY))
+    return true;
+  std::printf("no room for another ply: undo first\n");
+  return false;
+}
+
+// The commands that list or make a single move start their list at the
+// first MoveStack entry.
+void restart_move_list() { PlyRecords[SearchPly].move_list_start = 0; }
+
+}  // namespace
+
+void board_command(const char*) { print_board(); }
+
+void lists_command(const char*) { print_lists(); }
+
+void moves_command(const char*) {
+  if (!room_for_ply(false)) return;
+  restart_move_list();
+  generate_moves();
+  for (int i = ply_list_start(SearchPly); i < ply_list_end(SearchPly); ++i) {
+    const Move move = MoveStack[i].move;
+    std::printf("%s %s\n", move_to_text(move), gives_check(move) ? "+" : "");
+  }
+}
+
+void evasions_command(const char*) {
+  SearchPly = 0;
+  std::printf("generating evasions ... \n");
+  evaluate();
+  generate_evasions();
+  for (int i = ply_list_start(0); i < ply_list_end(0); ++i)
+    std::printf("%s \n", move_to_text(MoveStack[i].move));
+}
+
+void captures_command(const char*) {
+  if (!room_for_ply(false)) return;
+  restart_move_list();
+  std::printf("generating captures ... \n");
+  evaluate();
+  generate_captures();
+  for (int i = ply_list_start(SearchPly); i < ply_list_end(SearchPly); ++i) {
+    const Move move = MoveStack[i].move;
+    const int value = quicksee(move);
+    std::printf(" %s (%d)\n", move_to_text(move), value);
+  }
+}
+
+// Refuses a text that is no move of the position, and a move that would
+// leave the mover's own king attacked.
+void move_command(const char* args) {
+  if (!room_for_ply(true)) return;
+  restart_move_list();
+  const Move move = text_to_move(args);
+  if (!move || !make_legal_move(move)) std::printf("illegal move: %s\n", args);
+}
+
+void setboard_command(const char* args) { read_fen(args); }
+
+// Takes back the last move made outside a search. After a search, "setboard"
+// or "evasions" the saved state is gone, and nothing is taken back.
+void undo_command(const char*) {
+  if (SearchPly <= 0 || GamePly <= 0 || GameHistory[GamePly].move == 0 ||
+      GameHistory[GamePly].move != PlyRecords[SearchPly - 1].move) {
+    std::printf("nothing to undo\n");
+    return;
+  }
+  const Move move = GameHistory[GamePly].move;
+  std::printf("unmaking move: 0x%x\n", move);
+  unmake_move(move);
+}

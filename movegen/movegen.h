@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include "movegen/attacks.h"
+#include "position/board.h"
+#include "position/history.h"
+
 // Every pseudo-legal move of the side to move.
 void generate_moves();
 // Captures (en passant included) and queen promotions.
@@ -15,3 +19,12 @@ void generate_evasions();
 
 // Squares where a non-king move can resolve the check (nonzero bytes).
 inline uint8_t EvasionMask[128];
+
+// Makes a generated move and keeps it only when the mover's own king is not
+// left attacked; returns whether it was kept.
+inline bool make_legal_move(Move move) {
+  make_move(move);
+  if (!in_check(Opponent)) return true;
+  unmake_move(move);
+  return false;
+}

@@ -3,10 +3,19 @@
 
 #include <cstdint>
 
+#include "position/history.h"
+
 // The node counter shared with the searches; 64-bit so it never wraps.
 inline uint64_t NodeCount;
 
-// Adds to NodeCount every legal move sequence of 1..depth plies.
+// Perft from ply 0 to depth d makes moves at plies 0..d-1 and writes the
+// records up to ply d, so the depth stays below the number of records.
+inline constexpr int PERFT_MAX_DEPTH = PLY_RECORDS - 1;
+
+// Adds to NodeCount every legal move sequence of 1..depth plies from the
+// current position, at the current ply. Evaluates every interior node for the
+// attack maps the evasion generator reads.
 void perft(int depth);
-// The "perft" command: its argument text holds the depth.
+// The "perft" command: its argument text holds the depth (0 to
+// PERFT_MAX_DEPTH); anything else is refused with one line.
 void perft_command(const char* args);

@@ -1,4 +1,42 @@
 #include "position/moveinput.h"
 
-// Placeholder until the generators land.
-Move text_to_move(const char*) { return 0; }
+#include "movegen/movegen.h"
+#include "movegen/movestack.h"
+#include "position/board.h"
+
+namespace {
+
+// The 0x88 square of a file letter and rank digit, or -1.
+int square_of_text(const char* text) {
+  if (text[0] < 'a' || text[0] > 'h' || text[1] < '1' || text[1] > '8') return -1;
+  return (text[0] - 'a') + (text[1] - '1') * 16;
+}
+
+uint32_t promotion_bit(char c) {
+  switch (c) {
+    case 'q': case 'Q': return PROMOTE_QUEEN;
+    case 'r': case 'R': return PROMOTE_ROOK;
+    case 'b': case 'B': return PROMOTE_BISHOP;
+    case 'n': case 'N': return PROMOTE_KNIGHT;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+// Looks the text up among the generated moves, so the word carries the
+// generator's flags. At the last ply record there is no room to generate
+// (the list's end goes to the next record): nothing matches there.
+Move text_to_move(const char* text) {
+  const int from = square_of_text(text);
+  if (from < 0) return 0;
+  const int to = square_of_text(text + 2);
+  if (to < 0) return 0;
+  if (SearchPly >= PLY_RECORDS - 1) return 0;
+  const uint32_t key = uint32_t(to) | uint32_t(from) << 8 | promotion_bit(text[4]);
+  generate_moves();
+  const int end = ply_list_end(SearchPly);
+  for (int i = ply_list_start(SearchPly); i < end; ++i)
+    if ((MoveStack[i].move & MOVE_IDENTITY_MASK) == key) return MoveStack[i].move;
+  return 0;
+}

@@ -1,0 +1,150 @@
+#include "movegen/attacks.h"
+#include "movegen/emit.h"
+#include "movegen/movegen.h"
+
+namespace {
+
+// One castling move: the right it needs, the king's and rook's start squares,
+// the square the king passes (empty, not attacked), its destination (empty),
+// the extra square between rook and king (b1/b8; the destination on the short
+// side) and the word.
+struct CastlingMove {
+  int right, king, rook, pass, destination, extra;
+  Move move;
+};
+
+// Short before long for each side.
+constexpr CastlingMove CastlingMoves[4] = {
+    {CASTLE_WK, E1, H1, F1, G1, G1, 0x800406},
+    {CASTLE_WQ, E1, A1, D1, C1, B1, 0x800402},
+    {CASTLE_BK, E8, H8, F8, G8, G8, 0x807476},
+    {CASTLE_BQ, E8, A8, D8, C8, B8, 0x807472},
+};
+
+// King and knight moves: quiet to an empty target, capture of an enemy.
+inline MoveEntry* step_moves(MoveEntry* out, int from, const int* offsets, int enemy) {
+  for (; *offsets; ++offsets) {
+    const int t = from + *offsets;
+    if (Board[t] == EMPTY) out = emit(out, from, t, 0);
+    else if (side_of(Board[t]) == enemy) out = emit(out, from, t, MOVE_CAPTURE);
+  }
+  return out;
+}
+
+// Slider moves: every empty square of each ray, then a capture of an enemy.
+inline MoveEntry* slide_moves(MoveEntry* out, int from, const int* directions, int enemy) {
+  for (; *directions; ++directions) {
+    int t = from + *directions;
+    while (Board[t] == EMPTY) {
+      out = emit(out, from, t, 0);
+      t += *directions;
+    }
+    if (side_of(Board[t]) == enemy) out = emit(out, from, t, MOVE_CAPTURE);
+  }
+  return out;
+}
+
+// Castling short before long. Besides the right, the king and the rook must
+// stand on their start squares, so a FEN right without them gives nothing.
+inline MoveEntry* castling_moves(MoveEntry* out, int side) {
+  const int base = side * 8;
+  for (int i = 2 * side; i < 2 * side + 2; ++i) {
+    const CastlingMove& c = CastlingMoves[i];
+    if (!(CastleRights & c.right)) continue;
+    if (Board[c.king] != base + KING || Board[c.rook] != base + ROOK) continue;
+    if (Board[c.pass] != EMPTY || Board[c.destination] != EMPTY || Board[c.extra] != EMPTY)
+      continue;
+    if (square_attacked(side ^ 1, c.king) || square_attacked(side ^ 1, c.pass)) continue;
+    out->move = c.move;
+    ++out;
+  }
+  return out;
+}
+
+// Pawn moves of the full generator: captures (promoting to all four pieces
+// on the last rank, en passant on the usable square), then the push with its
+// promotions or its double push.
+inline MoveEntry* pawn_moves(MoveEntry* out, int side, int enemy, int ep) {
+  const int* offsets = PieceOffsets[side * 8 + PAWN];
+  const int push = offsets[2];
+  FOR_EACH_PIECE(side * 8 + PAWN, sq) {
+    const int rank = RelativeRank[side][sq];
+    for (int i = 0; i < 2; ++i) {
+      const int t = sq + offsets[i];
+      if (side_of(Board[t]) == enemy) out = emit_pawn_capture(out, sq, t, rank);
+      else if (t == ep) out = emit_en_passant(out, sq, t);
+    }
+    const int t = sq + push;
+    if (Board[t] != EMPTY) continue;
+    out = emit_pawn_push(out, sq, t, rank);
+    if (rank == 1 && Board[t + push] == EMPTY) out = emit(out, sq, t + push, MOVE_PAWN);
+  }
+  return out;
+}
+
+// The first enemy piece on each ray of a slider, as a capture.
+inline MoveEntry* slide_captures(MoveEntry* out, int from, const int* directions, int enemy) {
+  for (; *directions; ++directions) {
+    int t = from + *directions;
+    while (Board[t] == EMPTY) t += *directions;
+    if (side_of(Board[t]) == enemy) out = emit(out, from, t, MOVE_CAPTURE);
+  }
+  return out;
+}
+
+inline MoveEntry* step_captures(MoveEntry* out, int from, const int* offsets, int enemy) {
+  for (; *offsets; ++offsets) {
+    const int t = from + *offsets;
+    if (side_of(Board[t]) == enemy) out = emit(out, from, t, MOVE_CAPTURE);
+  }
+  return out;
+}
+
+// Pawn moves of the capture generator: captures (queen promotion only), en
+// passant, and the queen promotion by push.
+inline MoveEntry* pawn_captures(MoveEntry* out, int side, int enemy, int ep) {
+  const int* offsets = PieceOffsets[side * 8 + PAWN];
+  FOR_EACH_PIECE(side * 8 + PAWN, sq) {
+    const uint32_t promotion = RelativeRank[side][sq] == 6 ? PROMOTE_QUEEN : 0;
+    for (int i = 0; i < 2; ++i) {
+      const int t = sq + offsets[i];
+      if (side_of(Board[t]) == enemy)
+        out = emit(out, sq, t, MOVE_PAWN | MOVE_CAPTURE | promotion);
+      else if (t == ep)
+        out = emit_en_passant(out, sq, t);
+    }
+    const int t = sq + offsets[2];
+    if (promotion && Board[t] == EMPTY) out = emit(out, sq, t, MOVE_PAWN | PROMOTE_QUEEN);
+  }
+  return out;
+}
+
+}  // namespace
+
+// Order: king, castling, pawns, knights, bishops, rooks, queens; each kind
+// in piece-list order. The order is visible in "moves" and in perft.
+void generate_moves() {
+  const int side = SideToMove, enemy = Opponent, base = side * 8;
+  MoveEntry* out = list_begin();
+  FOR_EACH_PIECE(base + KING, sq) out = step_moves(out, sq, KingOffsets, enemy);
+  if (CastleRights) out = castling_moves(out, side);
+  out = pawn_moves(out, side, enemy, usable_en_passant());
+  FOR_EACH_PIECE(base + KNIGHT, sq) out = step_moves(out, sq, KnightOffsets, enemy);
+  FOR_EACH_PIECE(base + BISHOP, sq) out = slide_moves(out, sq, BishopDirections, enemy);
+  FOR_EACH_PIECE(base + ROOK, sq) out = slide_moves(out, sq, RookDirections, enemy);
+  FOR_EACH_PIECE(base + QUEEN, sq) out = slide_moves(out, sq, QueenDirections, enemy);
+  list_close(out);
+}
+
+// Order: king, knights, bishops, rooks, queens, pawns.
+void generate_captures() {
+  const int side = SideToMove, enemy = Opponent, base = side * 8;
+  MoveEntry* out = list_begin();
+  FOR_EACH_PIECE(base + KING, sq) out = step_captures(out, sq, KingOffsets, enemy);
+  FOR_EACH_PIECE(base + KNIGHT, sq) out = step_captures(out, sq, KnightOffsets, enemy);
+  FOR_EACH_PIECE(base + BISHOP, sq) out = slide_captures(out, sq, BishopDirections, enemy);
+  FOR_EACH_PIECE(base + ROOK, sq) out = slide_captures(out, sq, RookDirections, enemy);
+  FOR_EACH_PIECE(base + QUEEN, sq) out = slide_captures(out, sq, QueenDirections, enemy);
+  out = pawn_captures(out, side, enemy, usable_en_passant());
+  list_close(out);
+}

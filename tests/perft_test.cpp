@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "movegen/perft.h"
+#include "test_support.h"
+
+namespace {
+
+// Deepest depth whose leaf count stays within this many paths; the
+// sanitized build is many times slower.
+#ifdef TARVEX_SANITIZED
+constexpr uint64_t LEAF_BUDGET = 20000;
+#else
+constexpr uint64_t LEAF_BUDGET = 1500000;
+#endif
+
+struct PerftCase {
+  std::string fen;
+  std::vector<uint64_t> leaves;  // leaves[k - 1]: sequences of exactly k plies
+};
+
+// Lines of "FEN ;D1 n ;D2 n ...".
+std::vector<PerftCase> load_cases() {
+  std::vector<PerftCase> cases;
+  std::ifstream in(TARVEX_DATA_DIR "/perft.epd");
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t cut = line.find(';');
+    if (cut == std::string::npos) continue;
+    PerftCase c{line.substr(0, cut), {}};
+    for (size_t at = line.find(";D", cut); at != std::string::npos; at = line.find(";D", at + 1)) {
+      const size_t value = line.find(' ', at);
+      c.leaves.push_back(std::strtoull(line.c_str() + value + 1, nullptr, 10));
+    }
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+// Sum of the counts of every depth from 1 to `depth`, as "perft" reports it.
+uint64_t perft_count(const std::string& fen, int depth) {
+  set_position(fen.c_str());
+  NodeCount = 0;
+  perft(depth);
+  return NodeCount;
+}
+
+class PerftFile : public testing::TestWithParam<PerftCase> {};
+
+}  // namespace
+
+TEST(Perft, FileHasAllPositions) { EXPECT_EQ(load_cases().size(), 252u); }
+
+// Every depth up to the budget, so a wrong count points at its depth.
+TEST_P(PerftFile, CountsEveryDepth) {
+  const PerftCase& c = GetParam();
+  uint64_t sum = 0;
+  for (size_t depth = 1; depth <= c.leaves.size() && c.leaves[depth - 1] <= LEAF_BUDGET;
+       ++depth) {
+    sum += c.leaves[depth - 1];
+    ASSERT_EQ(perft_count(c.fen, int(depth)), sum) << c.fen << " depth " << depth;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Epd, PerftFile, testing::ValuesIn(load_cases()));
+
+TEST(Perft, LeavesThePositionAsItWas) {
+  set_position("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+  const PositionSnapshot before = PositionSnapshot::take();
+  NodeCount = 0;
+  perft(3);
+  EXPECT_EQ(NodeCount, 48u + 2039u + 97862u);
+  const PositionSnapshot after = PositionSnapshot::take();
+  EXPECT_EQ(after.board, before.board);
+  EXPECT_EQ(after.key, before.key);
+  EXPECT_EQ(after.castle, before.castle);
+  EXPECT_EQ(after.ep, before.ep);
+  EXPECT_EQ(after.search_ply, 0);
+}
+
+TEST(Perft, MateAndStalemateCountNothing) {
+  for (const char* fen : {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3",
+                          "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"}) {
+    EXPECT_EQ(perft_count(fen, 4), 0u) << fen;
+  }
+}
