@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "driver/clock.h"
+#include "driver/commands.h"
+#include "search/tt.h"
+#include "test_support.h"
+
+namespace {
+
+// Runs one command line and returns what it printed.
+std::string run(const std::string& line) {
+  ensure_initialized();
+  testing::internal::CaptureStdout();
+  std::snprintf(InputLine, INPUT_LINE_SIZE, "%s", line.c_str());
+  dispatch_command(InputLine);
+  return testing::internal::GetCapturedStdout();
+}
+
+// A stream holding `text`, for read_line.
+FILE* stream_of(const std::string& text) {
+  FILE* f = std::tmpfile();
+  std::fputs(text.c_str(), f);
+  std::rewind(f);
+  return f;
+}
+
+}  // namespace
+
+TEST(Clock, CountsMillisecondsMonotonically) {
+  const int32_t start = clock_ms();
+  EXPECT_GE(start, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  const int32_t later = clock_ms();
+  EXPECT_GE(later - start, 60) << "start " << start << " later " << later;
+  EXPECT_LT(later - start, 10000) << "start " << start << " later " << later;
+}
+
+// Standard input replaced by a pipe: empty, then a line, then end of input.
+TEST(Clock, InputReadyFollowsThePipe) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const int saved = dup(0);
+  ASSERT_EQ(dup2(fds[0], 0), 0);
+
+  EXPECT_EQ(input_ready(), 0) << "nothing written yet";
+  ASSERT_EQ(write(fds[1], "stop\n", 5), 5);
+  EXPECT_EQ(input_ready(), 1) << "a line waits";
+  char buffer[8];
+  ASSERT_EQ(read(0, buffer, sizeof buffer), 5);
+  EXPECT_EQ(input_ready(), 0) << "the line was read";
+  close(fds[1]);
+  EXPECT_EQ(input_ready(), 1) << "end of input counts as readable";
+
+  dup2(saved, 0);
+  close(saved);
+  close(fds[0]);
+}
+
+TEST(ReadLine, CutsLongLinesAndKeepsCarriageReturns) {
+  const std::string long_line(5000, 'a');
+  FILE* f = stream_of(long_line + "\nisready\r\n\n");
+  char buffer[INPUT_LINE_SIZE];
+  EXPECT_EQ(read_line(buffer, INPUT_LINE_SIZE, f), 4095);
+  EXPECT_EQ(std::string(buffer), long_line.substr(0, 4095));
+  EXPECT_EQ(read_line(buffer, INPUT_LINE_SIZE, f), 8);
+  EXPECT_EQ(std::string(buffer), "isready\r");
+  EXPECT_EQ(read_line(buffer, INPUT_LINE_SIZE, f), 0);
+  EXPECT_EQ(buffer[0], 0);
+  std::fclose(f);
+}
+
+TEST(ReadLine, EndOfInputExitsWithStatusOne) {
+  char buffer[INPUT_LINE_SIZE];
+  EXPECT_EXIT(read_line(buffer, INPUT_LINE_SIZE, stream_of("")), testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(read_line(buffer, INPUT_LINE_SIZE, stream_of("half a line")),
+              testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(read_line(buffer, INPUT_LINE_SIZE, stream_of(std::string(5000, 'a'))),
+              testing::ExitedWithCode(1), "");
+}
+
+TEST(Dispatch, ReadNumberSaturates) {
+  const struct {
+    const char* text;
+    int32_t value;
+  } cases[] = {
+      {"42", 42}, {"  -5", -5}, {"+7x", 7}, {"abc", 0}, {"", 0}, {"- 5", 0},
+      {"2147483647", 2147483647}, {"2147483648", 2147483647},
+      {"99999999999999999999", 2147483647}, {"-2147483648", -2147483647 - 1},
+      {"-99999999999999999999", -2147483647 - 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(read_number(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(Dispatch, HashOptionSizesTheTable) {
+  const struct {
+    const char* line;
+    int32_t entries;
+  } cases[] = {
+      {"setoption name Hash value 1", 16 * 65536 - 2},
+      {"setoption name Hash value 8", 8 * 65536 - 2},
+      {"setoption name hash value -5", 4 * 65536 - 2},
+      {"SETOPTION NAME HASH VALUE 5", 5 * 65536 - 2},
+      {"setoption name Hash  value 64", 5 * 65536 - 2},  // ignored
+      {"setoption name Hash", 5 * 65536 - 2},            // ignored
+  };
+  for (const auto& c : cases) {
+    run(c.line);
+    EXPECT_EQ(TransEntryCount, c.entries) << c.line;
+  }
+  // Back to the start-up table for the other tests.
+  std::free(TransTable);
+  tt_init();
+}
+
+TEST(Dispatch, BlankLinesDoNothing) {
+  for (const char* line : {"", "   ", "\t\r"}) EXPECT_EQ(run(line), "") << '"' << line << '"';
+}
+
+TEST(PositionCommand, StartposWithMoves) {
+  set_position(START_FEN);
+  EXPECT_EQ(run("position startpos moves e2e4 e7e5"), "");
+  EXPECT_EQ(Board[square("e5")], BLACK_PAWN);
+  EXPECT_EQ(SideToMove, WHITE);
+  EXPECT_EQ(GamePly, 2);
+  EXPECT_EQ(SearchPly, 1);
+  EXPECT_EQ(HashKey, compute_hash_key());
+
+  EXPECT_EQ(run("position STARTPOS MOVES g1f3"), "");
+  EXPECT_EQ(Board[square("f3")], WHITE_KNIGHT);
+  EXPECT_EQ(GamePly, 1);
+
+  EXPECT_EQ(run("position moves g8f6"), "") << "moves in the current position";
+  EXPECT_EQ(GamePly, 2);
+}
+
+TEST(PositionCommand, FenAndItsMoveList) {
+  const char* fen = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";
+  run(std::string("position fen ") + fen + " moves e2e4 e8d7");
+  EXPECT_EQ(GamePly, 2);
+  const auto played = PositionSnapshot::take().board;
+  read_fen("8/3k4/8/8/4P3/8/8/4K3 w - - 0 1");
+  EXPECT_EQ(played, PositionSnapshot::take().board);
+
+  run(std::string("position fen ") + fen + " MOVES e2e4");
+  EXPECT_EQ(GamePly, 0) << "capital MOVES is no move list after a FEN";
+  EXPECT_EQ(Board[square("e2")], WHITE_PAWN);
+}
+
+TEST(PositionCommand, InvalidMoveStopsTheList) {
+  EXPECT_EQ(run("position startpos moves e2e4 e2e4 e7e5"), "Error, Invalid move: e2e4 e7e5 \n");
+  EXPECT_EQ(GamePly, 1);
+  EXPECT_EQ(SearchPly, 1);
+  EXPECT_EQ(run("position startpos moves e2e4,e7e5"), "Error, Invalid move: ,e7e5 \n");
+}
+
+// The bishop on e2 is pinned against its king by the rook on e8.
+TEST(PositionCommand, MoveLeavingOwnKingAttackedIsRefused) {
+  const char* fen = "4r2k/8/8/8/8/8/4B3/4K3 w - - 0 1";
+  run(std::string("position fen ") + fen);
+  const PositionSnapshot before = PositionSnapshot::take();
+  EXPECT_EQ(run(std::string("position fen ") + fen + " moves e2d3"), "Error, Invalid move: e2d3 \n");
+  EXPECT_EQ(PositionSnapshot::take().board, before.board);
+  EXPECT_EQ(GamePly, 0);
+
+  EXPECT_EQ(run("e2d3"), "illegal command: e2d3\n");
+  EXPECT_EQ(PositionSnapshot::take().board, before.board);
+  EXPECT_EQ(run("e1d1"), "");
+  EXPECT_EQ(Board[square("d1")], WHITE_KING);
+}
+
+TEST(PositionCommand, UnusableBoardsApplyNoMoves) {
+  const struct {
+    const char* fen;
+    const char* message;
+  } cases[] = {
+      {"8/8/8/8/8/8/8/K7 w - - 0 1", "position cannot be used: it needs exactly one king of each side\n"},
+      {"k7/8/8/8/8/8/8/KK6 w - - 0 1", "position cannot be used: it needs exactly one king of each side\n"},
+      {"4k3/8/8/8/8/8/4R3/4K3 w - - 0 1", "position cannot be used: the side not to move is in check\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string line = std::string("position fen ") + c.fen + " moves a1a2";
+    EXPECT_EQ(run(line), c.message) << line;
+    EXPECT_EQ(GamePly, 0) << line;
+    EXPECT_EQ(run("a1a2"), c.message) << "typed move in " << c.fen;
+    EXPECT_EQ(GamePly, 0) << c.fen;
+    EXPECT_EQ(run("xyz"), "illegal command: xyz\n") << "not a move in " << c.fen;
+  }
+}
+
+TEST(Dispatch, CommandsCheckWhatTheyNeed) {
+  run("position fen 8/8/8/8/8/8/8/K7 w - - 0 1");
+  const std::string kings = "position cannot be used: it needs exactly one king of each side\n";
+  for (const char* line : {"moves", "evasions", "captures", "attacks", "hung", "eval", "perft 1",
+                           "move a1a2"})
+    EXPECT_EQ(run(line), kings) << line;
+  EXPECT_EQ(run("go depth 1"), "bestmove 0000\n");
+
+  run("position fen 4k3/8/8/8/8/8/4R3/4K3 w - - 0 1");
+  const std::string check = "position cannot be used: the side not to move is in check\n";
+  for (const char* line : {"perft 1", "move e1d1"}) EXPECT_EQ(run(line), check) << line;
+  EXPECT_EQ(run("go"), "bestmove 0000\n");
+}
+
+// Knight shuffles keep the position legal for ever; the game history must
+// not overflow.
+TEST(PositionCommand, LongMoveListsStopAtTheHistoryLimit) {
+  std::string shuffle;
+  for (int i = 0; i < 200; ++i) shuffle += " g1f3 g8f6 f3g1 f6g8";
+  run("position startpos");
+  std::string out;
+  for (int line = 0; line < 5 && out.empty(); ++line) out = run("position moves" + shuffle);
+  EXPECT_EQ(out.substr(0, 23), "Error, too many moves: ") << out.substr(0, 80);
+  EXPECT_EQ(GamePly, MAX_COMMAND_GAME_PLY);
+  EXPECT_EQ(run("isready"), "readyok\n");
+  EXPECT_EQ(run("g1f3").substr(0, 16), "too many moves: ") << "typed move at the limit";
+  EXPECT_EQ(GamePly, MAX_COMMAND_GAME_PLY);
+}
+
+// Each typed move raises SearchPly; the last ply record stays free.
+TEST(Dispatch, TypedMovesStopAtTheLastPlyRecord) {
+  run("position startpos");
+  SearchPly = 0;
+  const char* shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+  for (int i = 0; i < PLY_RECORDS - 1; ++i) ASSERT_EQ(run(shuffle[i % 4]), "") << "move " << i;
+  EXPECT_EQ(SearchPly, PLY_RECORDS - 1);
+  EXPECT_EQ(run(shuffle[(PLY_RECORDS - 1) % 4]), std::string("too many moves: ") +
+                                                    shuffle[(PLY_RECORDS - 1) % 4] + "\n");
+  EXPECT_EQ(SearchPly, PLY_RECORDS - 1);
+  run("position startpos moves e2e4");
+  EXPECT_EQ(SearchPly, 1) << "a move list plays at ply 0";
+}
