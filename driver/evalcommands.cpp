@@ -1,6 +1,39 @@
-#include "driver/diagnostics.h"
+// The evaluation commands: "eval", "attacks" and "hung".
+#include <cstdio>
 
-// Placeholders until the evaluation lands.
-void eval_command(const char*) {}
-void attacks_command(const char*) {}
-void hung_command(const char*) {}
+#include "driver/diagnostics.h"
+#include "eval/attackmap.h"
+#include "eval/evaluate.h"
+#include "eval/see.h"
+#include "position/board.h"
+
+namespace {
+
+// One map as eight rows of "%02x " fields, rank 8 first.
+void print_attack_map(const uint8_t* map) {
+  for (int rank = 7; rank >= 0; --rank) {
+    for (int file = 0; file < 8; ++file) std::printf("%02x ", map[rank * 16 + file]);
+    std::printf("\n");
+  }
+}
+
+}  // namespace
+
+// Evaluates from a fresh root ply and prints nothing.
+void eval_command(const char*) {
+  prepare_root_ply();
+  evaluate();
+}
+
+void attacks_command(const char*) {
+  evaluate();
+  std::printf("white attacks\n");
+  print_attack_map(AttackMap[WHITE]);
+  std::printf("\nblack attacks\n");
+  print_attack_map(AttackMap[BLACK]);
+}
+
+void hung_command(const char*) {
+  evaluate();
+  std::printf("hung value: %d\n", hung_value(SideToMove));
+}

@@ -1,50 +1,142 @@
 #include "eval/evaluate.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "eval/attackmap.h"
+#include "eval/evaltables.h"
+#include "eval/evalterms.h"
 #include "position/board.h"
 
 namespace {
 
-void mark_steps(uint8_t* map, int sq, const int* offsets, uint8_t kind) {
-  for (const int* o = offsets; *o; ++o) mark_attack(map, sq + *o, kind);
+constexpr int16_t RearmostDefault[2][10] = {{6, 6, 6, 6, 6, 6, 6, 6, 6, 6},
+                                            {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}};
+
+// Marks the eight squares one step away (knight jumps or king steps).
+inline void mark_steps(uint8_t* map, int sq, const int* offsets, uint8_t kind) {
+  for (int i = 0; i < 8; ++i) mark_attack(map, sq + offsets[i], kind);
 }
 
-void mark_rays(uint8_t* map, int sq, const int* directions, uint8_t kind) {
-  for (const int* d = directions; *d; ++d) {
-    int t = sq + *d;
-    while (Board[t] == EMPTY) {
-      mark_attack(map, t, kind);
-      t += *d;
-    }
+// Walks one ray, marking every empty square and the first square that is not
+// empty; returns the number of empty squares passed.
+inline int walk_ray(uint8_t* map, int sq, int step, uint8_t kind) {
+  int t = sq + step, empty = 0;
+  while (Board[t] == EMPTY) {
     mark_attack(map, t, kind);
+    t += step;
+    ++empty;
   }
+  mark_attack(map, t, kind);
+  return empty;
+}
+
+// Scores and marks the pieces of side S: knights, bishops, rooks, queens,
+// king, in list order.
+template <int S>
+void score_pieces(PlyRecord& record) {
+  constexpr int O = S ^ 1;
+  constexpr int base = S * 8;
+  uint8_t* const map = AttackMap[S];
+  const int enemy_king_rank = RelativeRank[S][king_square(O)];
+  int32_t sum = 0;
+  int knights = 0, bishops = 0, rooks = 0, queens = 0;
+
+  FOR_EACH_PIECE(base + KNIGHT, sq) {
+    ++knights;
+    sum += KNIGHT_VALUE + KnightTable[S][sq];
+    if (map[sq] & ATTACK_PAWN) sum += KnightOutpostTable[S][sq];
+    mark_steps(map, sq, KnightOffsets, ATTACK_MINOR);
+  }
+  FOR_EACH_PIECE(base + BISHOP, sq) {
+    ++bishops;
+    int seen = 0;
+    for (int i = 0; i < 4; ++i) seen += walk_ray(map, sq, BishopDirections[i], ATTACK_MINOR);
+    sum += BISHOP_VALUE + BishopTable[S][sq] + BishopMobility[seen];
+  }
+  FOR_EACH_PIECE(base + ROOK, sq) {
+    ++rooks;
+    sum += ROOK_VALUE + RookTable[S][sq];
+    if (RelativeRank[S][sq] == 6) endgame_score[S] += enemy_king_rank == 7 ? 30 : 10;
+    const int file = file_of(sq) + 1;
+    if (pawns_on_file[S][file] == 0) sum += pawns_on_file[O][file] == 0 ? 15 : 5;
+    int seen = 0;
+    for (int i = 0; i < 4; ++i) seen += walk_ray(map, sq, RookDirections[i], ATTACK_ROOK);
+    sum += RookMobility[seen];
+  }
+  FOR_EACH_PIECE(base + QUEEN, sq) {
+    ++queens;
+    sum += QUEEN_VALUE + QueenTable[S][sq];
+    for (int i = 0; i < 8; ++i) walk_ray(map, sq, QueenDirections[i], ATTACK_QUEEN);
+  }
+  FOR_EACH_PIECE(base + KING, sq) {
+    mark_steps(map, sq, KingOffsets, ATTACK_KING);
+    midgame_score[S] += KING_VALUE + KingMidgameTable[S][sq];
+    endgame_score[S] += KING_VALUE + KingEndgameTable[S][sq];
+  }
+  if (bishops > 1) sum += 4 * (16 - record.pawn_count[WHITE] - record.pawn_count[BLACK]);
+  midgame_score[S] += sum;
+  endgame_score[S] += sum;
+
+  record.knight_count[S] = knights;
+  record.bishop_count[S] = bishops;
+  record.rook_count[S] = rooks;
+  record.queen_count[S] = queens;
+  record.piece_count[S] = knights + bishops + rooks + queens;
+}
+
+// At most one knight or bishop a side and nothing else: no side can mate.
+bool insufficient_material(const PlyRecord& r) {
+  return r.pawn_count[WHITE] + r.pawn_count[BLACK] == 0 && r.piece_count[WHITE] <= 1 &&
+         r.piece_count[BLACK] <= 1 && r.rook_count[WHITE] + r.queen_count[WHITE] == 0 &&
+         r.rook_count[BLACK] + r.queen_count[BLACK] == 0;
 }
 
 }  // namespace
 
-// Placeholder: builds the attack maps only; the scoring terms land later.
-int evaluate() {
+void start_evaluation() {
   select_attack_maps(SearchPly);
-  std::memset(AttackMap[0], 0, 128);
-  std::memset(AttackMap[1], 0, 128);
-  FOR_EACH_PIECE(WHITE_PAWN, sq) {
-    mark_attack(AttackMap[0], sq + 15, ATTACK_PAWN);
-    mark_attack(AttackMap[0], sq + 17, ATTACK_PAWN);
-  }
-  FOR_EACH_PIECE(BLACK_PAWN, sq) {
-    mark_attack(AttackMap[1], sq - 17, ATTACK_PAWN);
-    mark_attack(AttackMap[1], sq - 15, ATTACK_PAWN);
-  }
-  for (int side = WHITE; side <= BLACK; ++side) {
-    uint8_t* map = AttackMap[side];
-    const int base = side * 8;
-    FOR_EACH_PIECE(base + KNIGHT, sq) mark_steps(map, sq, KnightOffsets, ATTACK_MINOR);
-    FOR_EACH_PIECE(base + BISHOP, sq) mark_rays(map, sq, BishopDirections, ATTACK_MINOR);
-    FOR_EACH_PIECE(base + ROOK, sq) mark_rays(map, sq, RookDirections, ATTACK_ROOK);
-    FOR_EACH_PIECE(base + QUEEN, sq) mark_rays(map, sq, QueenDirections, ATTACK_QUEEN);
-    FOR_EACH_PIECE(base + KING, sq) mark_steps(map, sq, KingOffsets, ATTACK_KING);
-  }
-  return 0;
+  std::memset(AttackMap[WHITE], 0, 128);
+  std::memset(AttackMap[BLACK], 0, 128);
+  midgame_score[WHITE] = midgame_score[BLACK] = 0;
+  endgame_score[WHITE] = endgame_score[BLACK] = 0;
+  std::memset(pawns_on_file, 0, sizeof pawns_on_file);
+  std::memcpy(rearmost_pawn, RearmostDefault, sizeof rearmost_pawn);
+  // The piece counts are written whole by evaluate_pieces(), the pawn counts
+  // by evaluate_pawns().
+}
+
+void evaluate_pieces() {
+  PlyRecord& record = PlyRecords[SearchPly];
+  score_pieces<WHITE>(record);
+  score_pieces<BLACK>(record);
+}
+
+int32_t blend_score(int32_t midgame, int32_t endgame, int32_t material) {
+  if (material <= ENDGAME_MATERIAL) return endgame;
+  // 64-bit products: boards crowded with promoted queens would overflow 32
+  // bits; every real position gives the same quotient either way.
+  const int64_t sum = int64_t(material - ENDGAME_MATERIAL) * midgame +
+                      int64_t(FULL_MATERIAL - material) * endgame;
+  return int32_t(sum / (FULL_MATERIAL - ENDGAME_MATERIAL));
+}
+
+int evaluate() {
+  assert(king_square(WHITE) < LIST_END && king_square(BLACK) < LIST_END);
+  start_evaluation();
+  evaluate_pawns();
+  evaluate_pieces();
+  king_safety();
+  opening_terms();
+
+  const PlyRecord& record = PlyRecords[SearchPly];
+  int score = blend_score(midgame_score[WHITE] - midgame_score[BLACK],
+                          endgame_score[WHITE] - endgame_score[BLACK], record.Material);
+  if (insufficient_material(record)) score = 0;
+  return SideToMove == WHITE ? score : -score;
+}
+
+void prepare_root_ply() {
+  SearchPly = 0;
+  PlyRecords[0].Material = compute_material();
 }

@@ -4,4 +4,15 @@
 
 #include <cstdint>
 
+// Needs one king of each side on the board and the material of the current
+// ply (PlyRecords[SearchPly].Material) set.
 int evaluate();
+
+// White's point of view score from the two phase differences: above 2730 the
+// middlegame share grows with the material, truncated toward zero; at or
+// below it the endgame score alone.
+int32_t blend_score(int32_t midgame, int32_t endgame, int32_t material);
+
+// The part of a search's start that a lone evaluation needs: SearchPly 0 and
+// the material of ply 0 counted from the board.
+void prepare_root_ply();
