@@ -156,9 +156,7 @@ TEST(Evaluate, InsufficientMaterialDraws) {
   };
   for (const Case& c : cases) {
     set_position(c.fen);
-    const int score = evaluate();
-    if (c.draw) EXPECT_EQ(score, 0) << c.fen;
-    else EXPECT_NE(score, 0) << c.fen;
+    EXPECT_EQ(evaluate() == 0, c.draw) << c.fen << (c.draw ? " should" : " should not") << " score 0";
   }
 }
 
