@@ -10,6 +10,10 @@
 
 namespace {
 
+// Copied rather than memset: the compiler turns a fixed-size copy into a few
+// vector stores, where memset of 128 bytes became a slow string instruction.
+constexpr uint8_t EmptyMap[128] = {};
+
 constexpr int16_t RearmostDefault[2][10] = {{6, 6, 6, 6, 6, 6, 6, 6, 6, 6},
                                             {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}};
 
@@ -39,7 +43,7 @@ void score_pieces(PlyRecord& record) {
   constexpr int base = S * 8;
   uint8_t* const map = AttackMap[S];
   const int enemy_king_rank = RelativeRank[S][king_square(O)];
-  int32_t sum = 0;
+  int32_t sum = 0, seventh = 0;
   int knights = 0, bishops = 0, rooks = 0, queens = 0;
 
   FOR_EACH_PIECE(base + KNIGHT, sq) {
@@ -57,7 +61,7 @@ void score_pieces(PlyRecord& record) {
   FOR_EACH_PIECE(base + ROOK, sq) {
     ++rooks;
     sum += ROOK_VALUE + RookTable[S][sq];
-    if (RelativeRank[S][sq] == 6) endgame_score[S] += enemy_king_rank == 7 ? 30 : 10;
+    if (RelativeRank[S][sq] == 6) seventh += enemy_king_rank == 7 ? 30 : 10;
     const int file = file_of(sq) + 1;
     if (pawns_on_file[S][file] == 0) sum += pawns_on_file[O][file] == 0 ? 15 : 5;
     int seen = 0;
@@ -69,14 +73,15 @@ void score_pieces(PlyRecord& record) {
     sum += QUEEN_VALUE + QueenTable[S][sq];
     for (int i = 0; i < 8; ++i) walk_ray(map, sq, QueenDirections[i], ATTACK_QUEEN);
   }
+  int32_t king_midgame = 0, king_endgame = 0;
   FOR_EACH_PIECE(base + KING, sq) {
     mark_steps(map, sq, KingOffsets, ATTACK_KING);
-    midgame_score[S] += KING_VALUE + KingMidgameTable[S][sq];
-    endgame_score[S] += KING_VALUE + KingEndgameTable[S][sq];
+    king_midgame += KING_VALUE + KingMidgameTable[S][sq];
+    king_endgame += KING_VALUE + KingEndgameTable[S][sq];
   }
   if (bishops > 1) sum += 4 * (16 - record.pawn_count[WHITE] - record.pawn_count[BLACK]);
-  midgame_score[S] += sum;
-  endgame_score[S] += sum;
+  midgame_score[S] += king_midgame + sum;
+  endgame_score[S] += king_endgame + sum + seventh;
 
   record.knight_count[S] = knights;
   record.bishop_count[S] = bishops;
@@ -96,8 +101,8 @@ bool insufficient_material(const PlyRecord& r) {
 
 void start_evaluation() {
   select_attack_maps(SearchPly);
-  std::memset(AttackMap[WHITE], 0, 128);
-  std::memset(AttackMap[BLACK], 0, 128);
+  std::memcpy(AttackMap[WHITE], EmptyMap, 128);
+  std::memcpy(AttackMap[BLACK], EmptyMap, 128);
   midgame_score[WHITE] = midgame_score[BLACK] = 0;
   endgame_score[WHITE] = endgame_score[BLACK] = 0;
   std::memset(pawns_on_file, 0, sizeof pawns_on_file);

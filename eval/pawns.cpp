@@ -22,10 +22,11 @@ template <int S>
 void count_pawns(const int32_t* placement, PlyRecord& record) {
   uint8_t* const map = AttackMap[S];
   int count = 0;
+  int32_t midgame = 0, endgame = 0;
   FOR_EACH_PIECE(S * 8 + PAWN, sq) {
     ++count;
-    midgame_score[S] += PAWN_MIDGAME + placement[sq];
-    endgame_score[S] += PAWN_ENDGAME + PawnEndgameTable[S][sq];
+    midgame += PAWN_MIDGAME + placement[sq];
+    endgame += PAWN_ENDGAME + PawnEndgameTable[S][sq];
     const int file = file_of(sq) + 1, rank = rank_of(sq);
     ++pawns_on_file[S][file];
     if (behind<S>(rank, rearmost_pawn[S][file])) rearmost_pawn[S][file] = int16_t(rank);
@@ -33,6 +34,8 @@ void count_pawns(const int32_t* placement, PlyRecord& record) {
     mark_attack(map, sq + PawnCaptures[S][1], ATTACK_PAWN);
   }
   record.pawn_count[S] = count;
+  midgame_score[S] += midgame;
+  endgame_score[S] += endgame;
 }
 
 // Second pass over side S's pawns, once both sides' file tables are known.
@@ -41,25 +44,28 @@ void judge_pawns() {
   constexpr int O = S ^ 1;
   const int16_t* own = rearmost_pawn[S];
   const int16_t* enemy = rearmost_pawn[O];
+  int32_t midgame = 0, endgame = 0;
   FOR_EACH_PIECE(S * 8 + PAWN, sq) {
     const int file = file_of(sq) + 1, rank = rank_of(sq);
     if (pawns_on_file[S][file] > 1) {
-      midgame_score[S] -= 4;
-      endgame_score[S] -= 7;
+      midgame -= 4;
+      endgame -= 7;
     }
     // No own pawn beside it, level or behind: none can ever defend it.
     if (behind<S>(rank, own[file - 1]) && behind<S>(rank, own[file + 1])) {
-      midgame_score[S] -= 7;
-      endgame_score[S] -= 14;
+      midgame -= 7;
+      endgame -= 14;
     }
     // No enemy pawn ahead of it on its own or a neighbouring file.
     if (!behind<S>(rank, enemy[file - 1]) && !behind<S>(rank, enemy[file]) &&
         !behind<S>(rank, enemy[file + 1])) {
       const int32_t bonus = passed_pawn_bonus(S, sq, rank);
-      midgame_score[S] += bonus / 2;
-      endgame_score[S] += bonus;
+      midgame += bonus / 2;
+      endgame += bonus;
     }
   }
+  midgame_score[S] += midgame;
+  endgame_score[S] += endgame;
 }
 
 }  // namespace
