@@ -470,7 +470,7 @@ RandomBoard random_board(std::mt19937& rng) {
     b.cell[sq / 8][sq % 8] = king;
   }
   const char* kinds = "PPPPNBRQppppnbrq";
-  const int count = int(rng() % 28);
+  const int count = int(rng() % 40);
   for (int i = 0; i < count; ++i) {
     const char piece = kinds[rng() % 16];
     const int sq = free_square(piece == 'P' || piece == 'p');
@@ -498,6 +498,7 @@ TEST(Evaluate, MirrorImageScoresAlike) {
       "r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/2KR1B1R w - - 0 1",
       "r3k2r/pb1nqppp/1p2pn2/2pp4/2PP4/1P2PN2/PB1NQPPP/R3K2R w KQkq - 0 1",
       "8/5pk1/6p1/3R4/8/6P1/r4PK1/8 b - - 0 1",
+      "kqqqqqqq/qqqqqqqq/qqqqqqqq/qqqqqqqq/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQK w - - 0 1",
   };
   for (const char* fen : games) {
     set_position(fen);
