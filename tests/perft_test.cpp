@@ -14,9 +14,9 @@ namespace {
 // Deepest depth whose leaf count stays within this many paths; the
 // sanitized build is many times slower.
 #ifdef TARVEX_SANITIZED
-constexpr uint64_t LEAF_BUDGET = 20000;
+constexpr uint64_t LEAF_BUDGET = 200000;
 #else
-constexpr uint64_t LEAF_BUDGET = 1500000;
+constexpr uint64_t LEAF_BUDGET = 2000000;
 #endif
 
 struct PerftCase {
