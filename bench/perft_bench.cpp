@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "eval/evaluate.h"
 #include "movegen/perft.h"
 #include "position/board.h"
 
@@ -30,8 +31,7 @@ int main() {
     double best = 1e30;
     for (int run = 0; run < RUNS; ++run) {
       read_fen(c.fen);
-      SearchPly = 0;
-      PlyRecords[0].Material = compute_material();
+      prepare_root_ply();
       NodeCount = 0;
       const auto start = std::chrono::steady_clock::now();
       perft(c.depth);

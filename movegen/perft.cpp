@@ -52,9 +52,8 @@ void perft_command(const char* args) {
   }
   std::printf("perft for depth %d\n", depth);
   const int32_t start = clock_ms();
-  SearchPly = 0;
+  prepare_root_ply();
   PlyRecords[0].in_check = 0;
-  PlyRecords[0].Material = compute_material();
   NodeCount = 0;
   perft(depth);
   int32_t elapsed = clock_ms() - start;

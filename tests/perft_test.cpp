@@ -89,3 +89,24 @@ TEST(Perft, MateAndStalemateCountNothing) {
     EXPECT_EQ(perft_count(fen, 4), 0u) << fen;
   }
 }
+
+TEST(Perft, CommandRefusesDepthsThatDoNotFit) {
+  set_position("8/8/8/3k4/8/3K4/8/8 w - - 0 1");
+  for (const char* args : {"perft", "-1", "60", "x", "99999999999"}) {
+    testing::internal::CaptureStdout();
+    perft_command(args);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "perft needs a depth from 0 to 59\n")
+        << args;
+  }
+  // Each ply of depth takes a game-history entry above the current one.
+  GamePly = GAME_HISTORY_SIZE - 6;
+  testing::internal::CaptureStdout();
+  perft_command("6");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "perft needs a depth from 0 to 5\n");
+  testing::internal::CaptureStdout();
+  perft_command("5");
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.substr(0, 25), "perft for depth 5\nNodes: ") << out;
+  EXPECT_EQ(GamePly, GAME_HISTORY_SIZE - 6);
+  EXPECT_EQ(SearchPly, 0);
+}
