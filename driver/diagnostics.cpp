@@ -43,7 +43,7 @@ void moves_command(const char*) {
 }
 
 void evasions_command(const char*) {
-  SearchPly = 0;
+  prepare_root_ply();
   std::printf("generating evasions ... \n");
   evaluate();
   generate_evasions();

@@ -92,6 +92,7 @@ inline MoveEntry* slide_captures(MoveEntry* out, int from, const int* directions
   return out;
 }
 
+// King and knight captures.
 inline MoveEntry* step_captures(MoveEntry* out, int from, const int* offsets, int enemy) {
   for (; *offsets; ++offsets) {
     const int t = from + *offsets;
