@@ -24,21 +24,40 @@ struct PerftCase {
   std::vector<uint64_t> leaves;  // leaves[k - 1]: sequences of exactly k plies
 };
 
-// Lines of "FEN ;D1 n ;D2 n ...".
+// One line of "FEN ;D1 n ;D2 n ...".
+PerftCase parse_case(const std::string& line) {
+  const size_t cut = line.find(';');
+  PerftCase c{line.substr(0, cut), {}};
+  for (size_t at = line.find(";D", cut); at != std::string::npos; at = line.find(";D", at + 1)) {
+    const size_t value = line.find(' ', at);
+    c.leaves.push_back(std::strtoull(line.c_str() + value + 1, nullptr, 10));
+  }
+  return c;
+}
+
 std::vector<PerftCase> load_cases() {
   std::vector<PerftCase> cases;
   std::ifstream in(TARVEX_DATA_DIR "/perft.epd");
   std::string line;
-  while (std::getline(in, line)) {
-    const size_t cut = line.find(';');
-    if (cut == std::string::npos) continue;
-    PerftCase c{line.substr(0, cut), {}};
-    for (size_t at = line.find(";D", cut); at != std::string::npos; at = line.find(";D", at + 1)) {
-      const size_t value = line.find(' ', at);
-      c.leaves.push_back(std::strtoull(line.c_str() + value + 1, nullptr, 10));
-    }
-    cases.push_back(c);
-  }
+  while (std::getline(in, line))
+    if (line.find(';') != std::string::npos) cases.push_back(parse_case(line));
+  return cases;
+}
+
+// Roots in check, for the evasion generator at the first level: double
+// check with the king's retreat along the checking line, blocks by pushes and
+// double pushes, an en-passant capture of the checker, a pinned piece that
+// takes the checker, and promotions that take it. Counts from Stockfish.
+std::vector<PerftCase> evasion_cases() {
+  std::vector<PerftCase> cases;
+  for (const char* line : {
+           "4k3/8/8/8/8/R4n2/8/4K2r w - - 0 1 ;D1 2 ;D2 54 ;D3 848 ;D4 18044",
+           "4k3/7Q/8/8/K6r/3P4/2P2N2/4B3 w - - 0 1 ;D1 11 ;D2 126 ;D3 3676 ;D4 39529",
+           "8/8/8/4k3/3Pp3/8/8/4K3 b - d3 0 1 ;D1 8 ;D2 44 ;D3 316 ;D4 1951",
+           "4r1k1/8/8/8/8/3n4/4B3/4K3 w - - 0 1 ;D1 3 ;D2 72 ;D3 645 ;D4 14294",
+           "2r1k3/1P6/8/8/8/8/8/2K5 w - - 0 1 ;D1 8 ;D2 73 ;D3 740 ;D4 8125",
+       })
+    cases.push_back(parse_case(line));
   return cases;
 }
 
@@ -50,14 +69,14 @@ uint64_t perft_count(const std::string& fen, int depth) {
   return NodeCount;
 }
 
-class PerftFile : public testing::TestWithParam<PerftCase> {};
+class PerftCounts : public testing::TestWithParam<PerftCase> {};
 
 }  // namespace
 
 TEST(Perft, FileHasAllPositions) { EXPECT_EQ(load_cases().size(), 252u); }
 
 // Every depth up to the budget, so a wrong count points at its depth.
-TEST_P(PerftFile, CountsEveryDepth) {
+TEST_P(PerftCounts, CountsEveryDepth) {
   const PerftCase& c = GetParam();
   uint64_t sum = 0;
   for (size_t depth = 1; depth <= c.leaves.size() && c.leaves[depth - 1] <= LEAF_BUDGET;
@@ -67,7 +86,8 @@ TEST_P(PerftFile, CountsEveryDepth) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Epd, PerftFile, testing::ValuesIn(load_cases()));
+INSTANTIATE_TEST_SUITE_P(Epd, PerftCounts, testing::ValuesIn(load_cases()));
+INSTANTIATE_TEST_SUITE_P(InCheck, PerftCounts, testing::ValuesIn(evasion_cases()));
 
 TEST(Perft, LeavesThePositionAsItWas) {
   set_position("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
