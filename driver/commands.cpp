@@ -8,6 +8,7 @@
 
 #include "driver/diagnostics.h"
 #include "movegen/attacks.h"
+#include "movegen/movegen.h"
 #include "movegen/perft.h"
 #include "position/board.h"
 #include "position/history.h"
@@ -64,17 +65,6 @@ const char* position_fault(PositionNeeds needs) {
   return nullptr;
 }
 
-// A command may make one more move while the ply records and the game
-// history keep room for it (and for a search from the position reached).
-bool room_for_move() { return SearchPly < PLY_RECORDS - 1 && GamePly < MAX_COMMAND_GAME_PLY; }
-
-// Makes a generated move unless it leaves the mover's own king attacked.
-bool make_legal_move(Move move) {
-  make_move(move);
-  if (!in_check(Opponent)) return true;
-  unmake_move(move);
-  return false;
-}
 
 // The four characters of a from-square and a to-square, as in e2e4.
 bool looks_like_move(const char* text) {
@@ -170,7 +160,7 @@ void position_command(const char* args) {
 void typed_move(const char* args) {
   if (!looks_like_move(args)) return illegal_command(args);
   if (!position_usable(NEEDS_PLAYABLE)) return;
-  if (!room_for_move()) {
+  if (!command_has_room(true)) {
     std::printf("too many moves: %s\n", args);
     return;
   }

@@ -12,12 +12,9 @@
 
 namespace {
 
-// Generating at a ply writes the next ply's record, and a move made there
-// needs it too: the last record is out of reach. A move also needs a free
-// game-history entry. Prints the refusal when there is no room.
+// Prints the refusal when the command has no room at the current ply.
 bool room_for_ply(bool making_move) {
-  if (SearchPly < PLY_RECORDS - 1 && !(making_move && GamePly >= MAX_COMMAND_GAME_PLY))
-    return true;
+  if (command_has_room(making_move)) return true;
   std::printf("no room for another ply: undo first\n");
   return false;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "position/board.h"
 #include "position/move.h"
 
 inline constexpr int PLY_RECORDS = 60;
@@ -41,6 +42,13 @@ struct GameRecord {
 
 inline PlyRecord PlyRecords[PLY_RECORDS];
 inline GameRecord GameHistory[GAME_HISTORY_SIZE];
+
+// Whether a command outside a search has room at the current ply: generating
+// there writes the next ply's record, and a move also needs a game-history
+// entry (keeping room for a search from the position reached).
+inline bool command_has_room(bool making_move) {
+  return SearchPly < PLY_RECORDS - 1 && !(making_move && GamePly >= MAX_COMMAND_GAME_PLY);
+}
 
 // Makes a generated move of the current position; SearchPly and GamePly rise.
 void make_move(Move move);
