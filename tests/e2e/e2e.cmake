@@ -22,3 +22,9 @@ foreach(input ${E2E_INPUTS})
     set_tests_properties(e2e_${name} PROPERTIES LABELS timing)
   endif()
 endforeach()
+
+# The sanitizers reserve more address space than the limit this case sets.
+if(NOT TARVEX_SANITIZE)
+  add_test(NAME e2e_hash_allocation_failure
+           COMMAND sh ${E2E_DIR}/hash_allocation_failure.sh $<TARGET_FILE:tarvex>)
+endif()
