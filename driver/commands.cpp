@@ -66,13 +66,6 @@ const char* position_fault(PositionNeeds needs) {
 }
 
 
-// The four characters of a from-square and a to-square, as in e2e4.
-bool looks_like_move(const char* text) {
-  for (int i = 0; i < 4; i += 2)
-    if (text[i] < 'a' || text[i] > 'h' || text[i + 1] < '1' || text[i + 1] > '8') return false;
-  return true;
-}
-
 void illegal_command(const char* args) { std::printf("illegal command: %s\n", args); }
 
 void no_action(const char*) {}

@@ -24,6 +24,10 @@ uint32_t promotion_bit(char c) {
 
 }  // namespace
 
+bool looks_like_move(const char* text) {
+  return square_of_text(text) >= 0 && square_of_text(text + 2) >= 0;
+}
+
 // Looks the text up among the generated moves, so the word carries the
 // generator's flags. At the last ply record there is no room to generate
 // (the list's end goes to the next record): nothing matches there.
