@@ -35,7 +35,7 @@ void moves_command(const char*) {
   generate_moves();
   for (int i = ply_list_start(SearchPly); i < ply_list_end(SearchPly); ++i) {
     const Move move = MoveStack[i].move;
-    std::printf("%s %s\n", move_to_text(move), gives_check(move) ? "+" : "");
+    std::printf("%s %s\n", move_to_text(move).text, gives_check(move) ? "+" : "");
   }
 }
 
@@ -45,7 +45,7 @@ void evasions_command(const char*) {
   evaluate();
   generate_evasions();
   for (int i = ply_list_start(0); i < ply_list_end(0); ++i)
-    std::printf("%s \n", move_to_text(MoveStack[i].move));
+    std::printf("%s \n", move_to_text(MoveStack[i].move).text);
 }
 
 void captures_command(const char*) {
@@ -57,7 +57,7 @@ void captures_command(const char*) {
   for (int i = ply_list_start(SearchPly); i < ply_list_end(SearchPly); ++i) {
     const Move move = MoveStack[i].move;
     const int value = quicksee(move);
-    std::printf(" %s (%d)\n", move_to_text(move), value);
+    std::printf(" %s (%d)\n", move_to_text(move).text, value);
   }
 }
 

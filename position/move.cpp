@@ -1,7 +1,8 @@
 #include "position/move.h"
 
-const char* move_to_text(Move move) {
-  static char text[8];
+MoveText move_to_text(Move move) {
+  MoveText result{};
+  char* text = result.text;
   const int from = move_from(move), to = move_to(move);
   text[0] = char('a' + (from & 15));
   text[1] = char('1' + (from >> 4));
@@ -13,5 +14,5 @@ const char* move_to_text(Move move) {
   else if (move & PROMOTE_BISHOP) text[n++] = 'b';
   else if (move & PROMOTE_KNIGHT) text[n++] = 'n';
   text[n] = 0;
-  return text;
+  return result;
 }

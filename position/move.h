@@ -30,5 +30,9 @@ constexpr Move make_move_word(int from, int to, uint32_t flags) {
 inline constexpr int PromotionPiece[16] = {0, 2, 3, 0, 4, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0};
 constexpr int promotion_kind(Move m) { return PromotionPiece[(m >> 16) & 15]; }
 
-// Text form of a move (e2e4, e7e8q) in a buffer overwritten by the next call.
-const char* move_to_text(Move move);
+// Text form of a move (e2e4, e7e8q), returned by value so that several moves
+// can be printed in one line: printf("%s", move_to_text(m).text).
+struct MoveText {
+  char text[8];
+};
+MoveText move_to_text(Move move);

@@ -32,7 +32,7 @@ std::string texts(const std::vector<Move>& moves) {
   std::string out;
   for (const Move m : moves) {
     if (!out.empty()) out += ' ';
-    out += move_to_text(m);
+    out += move_to_text(m).text;
   }
   return out;
 }
@@ -217,12 +217,12 @@ TEST(Soundness, InconsistentPositionsNeverCorruptTheBoard) {
       generator();
       for (const Move m : current_list()) {
         make_move(m);
-        EXPECT_TRUE(consistent()) << c.fen << " after " << move_to_text(m);
+        EXPECT_TRUE(consistent()) << c.fen << " after " << move_to_text(m).text;
         unmake_move(m);
         const PositionSnapshot after = PositionSnapshot::take();
-        ASSERT_EQ(after.board, before.board) << c.fen << " " << move_to_text(m);
-        ASSERT_EQ(after.key, before.key) << c.fen << " " << move_to_text(m);
-        ASSERT_TRUE(consistent()) << c.fen << " " << move_to_text(m);
+        ASSERT_EQ(after.board, before.board) << c.fen << " " << move_to_text(m).text;
+        ASSERT_EQ(after.key, before.key) << c.fen << " " << move_to_text(m).text;
+        ASSERT_TRUE(consistent()) << c.fen << " " << move_to_text(m).text;
       }
     }
   }

@@ -167,15 +167,16 @@ TEST(Fen, KeyIgnoresEnPassantAndIncludesSide) {
 }
 
 TEST(MoveText, Words) {
-  EXPECT_STREQ(move_to_text(word("e2", "e4", MOVE_PAWN)), "e2e4");
-  EXPECT_STREQ(move_to_text(0x800406), "e1g1");
-  EXPECT_STREQ(move_to_text(word("e7", "e8", MOVE_PAWN | PROMOTE_QUEEN)), "e7e8q");
-  EXPECT_STREQ(move_to_text(word("e7", "e8", MOVE_PAWN | PROMOTE_KNIGHT)), "e7e8n");
-  EXPECT_STREQ(move_to_text(0), "a1a1");
-  const char* first = move_to_text(0x800406);
-  const char* second = move_to_text(0x807472);
-  EXPECT_EQ(first, second);
-  EXPECT_STREQ(first, "e8c8");
+  EXPECT_STREQ(move_to_text(word("e2", "e4", MOVE_PAWN)).text, "e2e4");
+  EXPECT_STREQ(move_to_text(0x800406).text, "e1g1");
+  EXPECT_STREQ(move_to_text(word("e7", "e8", MOVE_PAWN | PROMOTE_QUEEN)).text, "e7e8q");
+  EXPECT_STREQ(move_to_text(word("e7", "e8", MOVE_PAWN | PROMOTE_KNIGHT)).text, "e7e8n");
+  EXPECT_STREQ(move_to_text(0).text, "a1a1");
+  // Two texts in one expression stay apart.
+  char line[32];
+  std::snprintf(line, sizeof line, "%s %s", move_to_text(0x800406).text,
+                move_to_text(0x807472).text);
+  EXPECT_STREQ(line, "e1g1 e8c8");
 }
 
 // Every kind of move: make must update the key exactly as a key computed from

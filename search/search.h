@@ -1,0 +1,90 @@
+// The search: scores and limits, the state one search keeps, and the steps
+// the driver and the search's own files call. The driver sets the limits and
+// modes, calls iterate() and reads the root line afterwards.
+#pragma once
+
+#include <cstdint>
+
+#include "position/history.h"
+#include "position/move.h"
+
+// Scores, in centipawns from the side to move's point of view.
+inline constexpr int INFINITE_SCORE = 32767;  // the widest window is -32767 .. 32767
+inline constexpr int MATE_SCORE = 32767;      // mated at ply p scores p - 32767
+inline constexpr int MATE_BAND = 32567;       // |score| above this is a mate score
+inline constexpr int STATIC_SCORE_LIMIT = 32000;  // static scores are clamped to this
+
+// Depth is counted in quarter plies.
+inline constexpr int ONE_PLY = 4;
+// Nodes deeper than this are handed to quiesce, which only evaluates there.
+// A search therefore reaches SearchPly MAX_SEARCH_PLY + 1 at most: every ply
+// record, attack-map pair, PV row and move list it touches lies below 52.
+inline constexpr int MAX_SEARCH_PLY = 50;
+inline constexpr int ENDGAME_MATERIAL = 2730;
+
+// SearchMode bits: while either is set the clock does not stop the search.
+inline constexpr int32_t SEARCH_INFINITE = 1;
+inline constexpr int32_t SEARCH_PONDER = 2;
+
+inline int32_t SearchMode;
+// Clock reading (milliseconds) at which a timed search stops.
+inline int64_t StopTime;
+// Raised by search_poll; every node returns at once while it is up.
+inline bool StopFlag;
+
+// Counters of one search, printed in the console summary.
+struct ExtensionCounts {
+  uint64_t check, prom, p7, single, mt, kt, simple;
+};
+inline ExtensionCounts Extensions;
+inline uint64_t IidCount;
+
+// History of quiet cut-off moves: [side][from][to], reset for every search.
+inline uint32_t HistoryTable[2][128][128];
+inline uint32_t HistoryMax;
+
+// Principal variations: row p is the line of the node at ply p, starting
+// with its own move; PvLength[p] is the ply just behind its end.
+inline constexpr int PV_ROWS = 59;
+inline constexpr int PV_COLUMNS = 61;
+inline Move PvTable[PV_ROWS][PV_COLUMNS];
+inline int32_t PvLength[PLY_RECORDS];
+
+// The root's line as last updated in this search: the best move, the ponder
+// move and the printed PV come from here. Cleared only by new_search.
+inline Move RootLine[PV_COLUMNS];
+inline int32_t RootLineLength;
+
+// Transposition table (tt.cpp).
+void tt_new_search();
+int tt_probe(int depth, int& alpha, int& beta, Move& move, int& null_ok);
+void tt_store(int depth, int score, int bound, Move move);
+inline constexpr int BOUND_UPPER = 1, BOUND_LOWER = 2, BOUND_EXACT = 3;
+
+// Move ordering (ordering.cpp).
+void score_moves(Move hash_move);
+void score_captures();
+Move pick_move();
+void record_cutoff(Move move, int depth, int score);
+
+// The tree below the root (quiesce.cpp, alphabeta.cpp).
+int quiesce(int depth, int alpha, int beta);
+int alpha_beta(int depth, int alpha, int beta, int null_ok);
+// evaluate() clamped to +-STATIC_SCORE_LIMIT, as every search node uses it.
+int search_evaluate();
+
+// The root and the iterations (iterate.cpp).
+void new_search();
+int search_root(int depth, int alpha, int beta);
+void iterate();
+
+// PV and reports (report.cpp).
+void pv_reset(int ply);
+void pv_update(int ply, Move move);
+void print_pv(int score);
+void print_node_rate();
+void print_summary();
+
+// The periodic check of the clock and standard input, run every 8192 nodes
+// and after every iteration. Defined by the driver, which owns both.
+void search_poll();
