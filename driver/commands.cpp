@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "driver/control.h"
 #include "driver/diagnostics.h"
 #include "movegen/attacks.h"
 #include "movegen/movegen.h"
@@ -144,9 +145,9 @@ void position_command(const char* args) {
   if (*c && position_usable(NEEDS_PLAYABLE)) play_move_list(c);
 }
 
-[[noreturn]] void quit_command(const char*) {
+void quit_command(const char*) {
   std::printf("Bye\n");
-  std::exit(0);
+  ExitStatus = 0;
 }
 
 // A line that names no command may be a move of the position: play it.
@@ -172,8 +173,6 @@ struct Command {
 };
 
 // Matched in this order; the first keyword equal to the line's word wins.
-// "go", "hint", "think" and "bench" are not built yet and answer as an
-// unknown word does.
 const Command Commands[] = {
     {"uci", uci_command, NEEDS_ANY_BOARD},
     {"isready", isready_command, NEEDS_ANY_BOARD},
@@ -181,16 +180,16 @@ const Command Commands[] = {
     {"setoption", setoption_command, NEEDS_ANY_BOARD},
     {"position", position_command, NEEDS_ANY_BOARD},
     {"ucinewgame", no_action, NEEDS_ANY_BOARD},
-    {"go", illegal_command, NEEDS_PLAYABLE, "bestmove 0000"},
+    {"go", go_command, NEEDS_PLAYABLE, "bestmove 0000"},
     {"stop", no_action, NEEDS_ANY_BOARD},
     {"ponderhit", no_action, NEEDS_ANY_BOARD},
     {"quit", quit_command, NEEDS_ANY_BOARD},
     {"board", board_command, NEEDS_ANY_BOARD},
     {"lists", lists_command, NEEDS_ANY_BOARD},
     {"eval", eval_command, NEEDS_KINGS},
-    {"hint", illegal_command, NEEDS_PLAYABLE},
-    {"think", illegal_command, NEEDS_PLAYABLE},
-    {"bench", illegal_command, NEEDS_ANY_BOARD},
+    {"hint", hint_command, NEEDS_PLAYABLE},
+    {"think", think_command, NEEDS_PLAYABLE},
+    {"bench", bench_command, NEEDS_ANY_BOARD},
     {"perft", perft_command, NEEDS_PLAYABLE},
     {"attacks", attacks_command, NEEDS_KINGS},
     {"hung", hung_command, NEEDS_KINGS},
@@ -234,7 +233,10 @@ int read_line(char* buffer, int size, FILE* stream) {
   int count = 0;
   for (;;) {
     const int c = std::getc(stream);
-    if (c == EOF) std::exit(1);
+    if (c == EOF) {
+      ExitStatus = 1;
+      return -1;
+    }
     if (c == '\n') break;
     if (count < size - 1) buffer[count++] = char(c);
   }

@@ -7,13 +7,17 @@
 inline constexpr const char* ENGINE_NAME = "Tarvex";
 inline constexpr const char* ENGINE_VERSION = "0.9.4c QM";
 
+// -1 while the program runs; the exit status once it must end ("quit", end
+// of input, a failed table allocation). main returns it.
+inline int ExitStatus = -1;
+
 inline constexpr int INPUT_LINE_SIZE = 4096;
 // The current input line, shared with the search's input polling.
 inline char InputLine[INPUT_LINE_SIZE];
 
 // Reads one line (without its line feed) into `buffer`; returns the number of
 // characters stored. At most size - 1 are kept: the rest of a longer line is
-// read and dropped. Ends the program with status 1 at end of input.
+// read and dropped. At end of input sets ExitStatus 1 and returns -1.
 int read_line(char* buffer, int size, FILE* stream);
 // Runs the command of one line; the line's argument text replaces its
 // content. Always returns 0.

@@ -32,6 +32,20 @@ inline int64_t StopTime;
 // Raised by search_poll; every node returns at once while it is up.
 inline bool StopFlag;
 
+// The root of one search: the iteration being searched (in plies), the legal
+// root moves searched so far in the current search_root call, and the clock
+// reading at the start (the zero of the reported times).
+inline int32_t IterationDepth;
+inline int32_t RootLegalCount;
+inline int64_t SearchStartTime;
+
+// Limits of one "go" beyond the depth: a mate distance in moves (0: none),
+// and the root moves to search (count 0: all of them).
+inline int32_t MateLimit;
+inline constexpr int MAX_ROOT_MOVES = 256;
+inline Move RootMoves[MAX_ROOT_MOVES];
+inline int32_t RootMoveCount;
+
 // Counters of one search, printed in the console summary.
 struct ExtensionCounts {
   uint64_t check, prom, p7, single, mt, kt, simple;

@@ -1,0 +1,22 @@
+// The search commands: "go", "think", "hint" and "bench", the time for a
+// move, and what the engine does with its input while it searches.
+#pragma once
+
+#include <cstdint>
+
+// Clock state of "go": the side to move's time as last received (less the
+// allocations since) and the moves to the next time control (0: none).
+inline int64_t TimeLeft;
+inline int32_t MovesToGo;
+
+void go_command(const char* args);
+void think_command(const char* args);
+void hint_command(const char* args);
+void bench_command(const char* args);
+
+// Sets StopTime from TimeLeft, MovesToGo and GamePly; prints the allocation
+// at the console.
+void allocate_time();
+// Reads one line during a search and acts on it; true when the search must
+// stop.
+bool handle_search_input();
