@@ -29,8 +29,6 @@ constexpr int HINT_SECONDS = 5;
 // When the last "info nodes" line was printed; far in the past at start, so
 // the first poll of a run prints one.
 int64_t RateTime = -RATE_INTERVAL_MS - 1;
-// "go nodes": the node count at which the search stops (0: none).
-uint64_t NodeLimit;
 
 const char* skip_blanks(const char* p) {
   while (*p == ' ' || *p == '\t' || *p == '\r') ++p;
@@ -107,14 +105,13 @@ void read_root_moves(const char* list) {
   }
 }
 
-// The limits of one "go" that later searches must not inherit.
+}  // namespace
+
 void clear_go_limits() {
   NodeLimit = 0;
   MateLimit = 0;
   RootMoveCount = 0;
 }
-
-}  // namespace
 
 void allocate_time() {
   int64_t share;
@@ -138,7 +135,7 @@ void allocate_time() {
               share / 1000, share % 1000, TimeLeft / 1000, TimeLeft % 1000);
 }
 
-void go_command(const char* args) {
+void read_go_parameters(const char* args) {
   SearchMode = 0;
   MovesToGo = 0;
   clear_go_limits();
@@ -183,7 +180,10 @@ void go_command(const char* args) {
   } else {
     allocate_time();
   }
+}
 
+void go_command(const char* args) {
+  read_go_parameters(args);
   iterate();
   // Pondering or infinite: hold the answer until "stop" or "ponderhit".
   while (SearchMode != 0 && ExitStatus < 0)

@@ -9,7 +9,14 @@
 inline int64_t TimeLeft;
 inline int32_t MovesToGo;
 
+// "go nodes": the node count at which the search stops (0: none).
+inline uint64_t NodeLimit;
+
 void go_command(const char* args);
+// The parameters of "go": modes, clock, limits and the stop time.
+void read_go_parameters(const char* args);
+// Drops the limits of one "go" that later searches must not inherit.
+void clear_go_limits();
 void think_command(const char* args);
 void hint_command(const char* args);
 void bench_command(const char* args);

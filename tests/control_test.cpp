@@ -1,0 +1,223 @@
+// Time allocation, "go" parameters and the search's printed reports.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "driver/clock.h"
+#include "driver/commands.h"
+#include "driver/control.h"
+#include "movegen/perft.h"
+#include "search/search.h"
+#include "test_support.h"
+
+namespace {
+
+struct AllocationCase {
+  const char* name;
+  const char* fen;
+  int game_ply;
+  int64_t time_left;
+  int moves_to_go;
+  int32_t mode;
+  int64_t share, left_after;
+  const char* line;  // the console line of the allocation
+};
+
+const AllocationCase AllocationCases[] = {
+    {"BlackFortiethAtPly10", "4k3/8/8/8/8/8/8/4K3 b - - 0 1", 10, 50000, 0, 0, 1250, 48750,
+     "Using 1.250  secs out of 48.750 time left\n"},
+    {"MovesToGo20", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0, 60000, 20, 0, 2400, 57600,
+     "Using 2.400  secs out of 57.600 time left\n"},
+    {"PonderAddsOnePercent", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0, 100000, 0, SEARCH_PONDER, 3475,
+     96525, "Using 3.475  secs out of 96.525 time left\n"},
+    {"Ply60Divides23", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 60, 23000, 0, 0, 1000, 22000,
+     "Using 1.000  secs out of 22.000 time left\n"},
+    {"Ply80Divides18", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 80, 1800, 0, 0, 100, 1700,
+     "Using 0.100  secs out of 1.700 time left\n"},
+};
+
+class Allocation : public testing::TestWithParam<AllocationCase> {};
+
+TEST_P(Allocation, SharesTheClock) {
+  const AllocationCase& c = GetParam();
+  set_position(c.fen);
+  GamePly = c.game_ply;
+  TimeLeft = c.time_left;
+  MovesToGo = c.moves_to_go;
+  SearchMode = c.mode;
+  UciMode = 0;
+  testing::internal::CaptureStdout();
+  const int64_t before = clock_ms();
+  allocate_time();
+  const int64_t after = clock_ms();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(TimeLeft, c.left_after);
+  EXPECT_GE(StopTime, before + c.share);
+  EXPECT_LE(StopTime, after + c.share);
+  const std::string clock_line = "cur_time: [0-9]+    stop_time: " + std::to_string(StopTime) + " \n";
+  EXPECT_TRUE(std::regex_match(out, std::regex(clock_line + c.line))) << out;
+  SearchMode = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Allocation, testing::ValuesIn(AllocationCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Allocation, UciModePrintsNothing) {
+  set_position(START_FEN);
+  TimeLeft = 4000;
+  MovesToGo = 0;
+  SearchMode = 0;
+  UciMode = 1;
+  testing::internal::CaptureStdout();
+  allocate_time();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(TimeLeft, 3900);
+  UciMode = 0;
+}
+
+// Reads the parameters of a "go" line and returns what that printed.
+std::string go_parameters(const char* args) {
+  UciMode = 1;  // no allocation lines
+  testing::internal::CaptureStdout();
+  read_go_parameters(args);
+  UciMode = 0;
+  return testing::internal::GetCapturedStdout();
+}
+
+TEST(GoParameters, ModesClocksAndLimits) {
+  set_position(START_FEN);
+  EXPECT_EQ(go_parameters("wtime 60000 btime 1 movestogo 20"), "got 20 from line 20\n");
+  EXPECT_EQ(SearchMode, 0);
+  EXPECT_EQ(MovesToGo, 20);
+  EXPECT_EQ(TimeLeft, 60000 - 2400);
+
+  go_parameters("ponder infinite");
+  EXPECT_EQ(SearchMode, SEARCH_PONDER | SEARCH_INFINITE);
+  go_parameters("infinite");
+  EXPECT_EQ(SearchMode, SEARCH_INFINITE);
+
+  // A negative clock counts as nothing left; so does a missing number.
+  go_parameters("wtime -500 btime 100");
+  EXPECT_EQ(TimeLeft, 0);
+  go_parameters("movestogo -3 wtime");
+  EXPECT_EQ(MovesToGo, 0);
+  EXPECT_EQ(TimeLeft, 0);
+
+  // Depth is bounded, and without a clock of the side to move the search
+  // has no stop time; with one it is allocated.
+  const int saved_depth = DepthLimit;
+  go_parameters("depth 300 btime 5000");
+  EXPECT_EQ(DepthLimit, 255);
+  EXPECT_EQ(StopTime, std::numeric_limits<int64_t>::max());
+  go_parameters("depth 7 wtime 4000");
+  EXPECT_EQ(DepthLimit, 7);
+  EXPECT_LT(StopTime, clock_ms() + 1000);
+  go_parameters("depth");
+  EXPECT_EQ(DepthLimit, 0);
+
+  // movetime stops a little early; nodes and mate need no clock.
+  const int64_t now = clock_ms();
+  go_parameters("movetime 1000");
+  EXPECT_GE(StopTime, now + 1000 - 20);
+  EXPECT_LE(StopTime, clock_ms() + 1000);
+  go_parameters("nodes 5000");
+  EXPECT_EQ(NodeLimit, 5000u);
+  EXPECT_EQ(StopTime, std::numeric_limits<int64_t>::max());
+  go_parameters("mate 2");
+  EXPECT_EQ(MateLimit, 2);
+  EXPECT_EQ(NodeLimit, 0u) << "each go starts without the last one's limits";
+
+  go_parameters("searchmoves e2e4 g1f3 e7e5 d2d4");
+  ASSERT_EQ(RootMoveCount, 2) << "the list ends at the first word that is no legal move";
+  EXPECT_STREQ(move_to_text(RootMoves[0]).text, "e2e4");
+  EXPECT_STREQ(move_to_text(RootMoves[1]).text, "g1f3");
+  go_parameters("searchmoves e7e5");
+  EXPECT_EQ(RootMoveCount, 0) << "no legal move listed: all are searched";
+
+  clear_go_limits();
+  DepthLimit = saved_depth;
+  SearchMode = 0;
+}
+
+// Prints one progress line for a root line and returns it.
+std::string progress_line(bool uci, int depth, int score, std::initializer_list<Move> line) {
+  UciMode = uci;
+  IterationDepth = depth;
+  NodeCount = 1234;
+  SearchStartTime = clock_ms();
+  int n = 0;
+  for (Move m : line) RootLine[n++] = m;
+  RootLine[n] = 0;
+  RootLineLength = n;
+  testing::internal::CaptureStdout();
+  print_pv(score);
+  UciMode = 0;
+  return testing::internal::GetCapturedStdout();
+}
+
+constexpr Move E2E4 = 0x401434, E7E5 = 0x406444, G1F3 = 0x000625, B8C6 = 0x007152;
+
+TEST(Report, ProgressLines) {
+  struct Case {
+    bool uci;
+    int depth, score;
+    std::initializer_list<Move> line;
+    const char* expected;  // a pattern: times vary
+  };
+  const Case cases[] = {
+      {true, 5, 37, {E2E4, E7E5}, "info depth 5 score cp 37 time [0-9]+ nodes 1234 pv e2e4 e7e5 \n"},
+      {true, 2, -12, {E2E4, E7E5, G1F3}, "info depth 2 score cp -12 time [0-9]+ nodes 1234 pv e2e4 e7e5 \n"},
+      {true, 3, 32766, {G1F3}, "info depth 3 score mate 1 time [0-9]+ nodes 1234 pv g1f3 \n"},
+      {true, 3, -32763, {G1F3}, "info depth 3 score mate -2 time [0-9]+ nodes 1234 pv g1f3 \n"},
+      {true, 3, 32567, {}, "info depth 3 score cp 32567 time [0-9]+ nodes 1234 pv \n"},
+      {true, 3, 32568, {}, "info depth 3 score mate 100 time [0-9]+ nodes 1234 pv \n"},
+      {true, 0, -32767, {}, "info depth 0 score mate 0 time [0-9]+ nodes 1234 pv \n"},
+      {false, 4, 25, {E2E4, E7E5, G1F3, B8C6}, "  4      25    +[0-9]+      1234    e2e4 e7e5 g1f3 b8c6 \n"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = progress_line(c.uci, c.depth, c.score, c.line);
+    EXPECT_TRUE(std::regex_match(out, std::regex(c.expected))) << out;
+  }
+}
+
+TEST(Report, ConsoleLineShowsTenMoves) {
+  const std::string out = progress_line(false, 15, 8, {E2E4, E7E5, G1F3, B8C6, E2E4, E7E5, G1F3,
+                                                       B8C6, E2E4, E7E5, G1F3, B8C6});
+  EXPECT_TRUE(std::regex_match(
+      out, std::regex(" 15       8    +[0-9]+      1234    (e2e4 e7e5 g1f3 b8c6 ){2}e2e4 e7e5 \n")))
+      << out;
+}
+
+TEST(Report, SummaryAndRate) {
+  NodeCount = 777;
+  Extensions = {1, 2, 3, 4, 5, 0, 7};
+  HistoryMax = 40;
+  IidCount = 9;
+  UciMode = 0;
+  // Printed within the millisecond the search began: the time reads 0.001.
+  std::string out;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    SearchStartTime = clock_ms();
+    testing::internal::CaptureStdout();
+    print_summary();
+    print_node_rate();
+    out = testing::internal::GetCapturedStdout();
+    if (clock_ms() == SearchStartTime) break;
+  }
+  EXPECT_EQ(out,
+            "Time: 0.001  Nodes: 777  Nps: 777000 \n"
+            "check 1  prom 2  p7 3  single 4  mt 5  kt 0 simple 7 \n"
+            "max hist: 40  iid_cnt: 9\n")
+      << "console mode prints the summary and no rate line";
+  UciMode = 1;
+  SearchStartTime = clock_ms();
+  testing::internal::CaptureStdout();
+  print_summary();
+  print_node_rate();
+  const std::string uci = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(std::regex_match(uci, std::regex("info nodes 777 nps [0-9]+\n"))) << uci;
+  UciMode = 0;
+}
+
+}  // namespace
