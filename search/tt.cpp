@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "position/board.h"
+#include "search/search.h"
+
 namespace {
 
 constexpr size_t MEGABYTE = 1048576;
@@ -31,3 +34,68 @@ void tt_resize(int megabytes) {
 }
 
 void tt_clear() { std::memset(TransTable, 0, size_t(TransEntryCount) * sizeof(TransEntry)); }
+
+// Probing and storing. Both work on the slot of the current HashKey.
+
+namespace {
+
+constexpr uint32_t MOVE_BITS = 0xFFFFFF;
+// Stored scores beyond this are mate scores; they count from the node that
+// stored them, so a probe moves them towards zero by the current ply.
+constexpr int MATE_LIKE_SCORE = 32467;
+
+uint32_t CurrentAge;  // 0..63
+
+inline TransEntry& current_slot() {
+  return TransTable[HashKey % uint64_t(TransEntryCount)];
+}
+inline int bound_of(uint32_t info) { return int(info >> 24) & 3; }
+inline uint32_t age_of(uint32_t info) { return info >> 26; }
+
+}  // namespace
+
+void tt_new_search() { CurrentAge = (CurrentAge + 1) & 63; }
+
+int tt_probe(int depth, int& alpha, int& beta, Move& move, int& null_ok) {
+  const TransEntry& e = current_slot();
+  if (e.key_low != key_low(HashKey) || e.key_high != key_high(HashKey)) {
+    move = 0;
+    return TT_MISS;
+  }
+  int score = e.score;
+  const int bound = bound_of(e.info);
+  // An upper bound below beta: a null move would hardly fail high here,
+  // whatever depth the entry was searched to.
+  if (bound == BOUND_UPPER && score < beta) null_ok = 0;
+  move = e.info & MOVE_BITS;
+  if (score > MATE_LIKE_SCORE) score -= SearchPly;
+  else if (score < -MATE_LIKE_SCORE) score += SearchPly;
+  if (e.depth < depth) return TT_NO_CUT;
+
+  switch (bound) {
+    case BOUND_EXACT:
+      alpha = score;
+      return TT_EXACT_CUT;
+    case BOUND_LOWER:
+      if (score < beta) return TT_NO_CUT;
+      beta = score;
+      return TT_LOWER_CUT;
+    case BOUND_UPPER:
+      if (score > alpha) return TT_NO_CUT;
+      alpha = score;
+      return TT_UPPER_CUT;
+    default:
+      return TT_NO_CUT;
+  }
+}
+
+// A deeper entry of the current search stays, whichever position owns it.
+void tt_store(int depth, int score, int bound, Move move) {
+  TransEntry& e = current_slot();
+  if (age_of(e.info) == CurrentAge && e.depth > depth) return;
+  e.key_low = key_low(HashKey);
+  e.key_high = key_high(HashKey);
+  e.depth = int16_t(depth);
+  e.score = int16_t(score);
+  e.info = (move & MOVE_BITS) | (uint32_t(bound & 3) << 24) | (CurrentAge << 26);
+}

@@ -21,3 +21,10 @@ void tt_init();
 void tt_resize(int megabytes);
 // Zero-fills every entry.
 void tt_clear();
+
+// Results of tt_probe: what the entry says about the current node.
+inline constexpr int TT_MISS = 0;       // another position; the move is 0
+inline constexpr int TT_UPPER_CUT = 1;  // alpha holds the stored score
+inline constexpr int TT_LOWER_CUT = 2;  // beta holds the stored score
+inline constexpr int TT_EXACT_CUT = 3;  // alpha holds the stored score
+inline constexpr int TT_NO_CUT = 4;     // same position, too shallow or not cutting

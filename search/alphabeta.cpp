@@ -1,0 +1,209 @@
+// The full-width search below the root: a fail-soft principal-variation
+// search in quarter plies, written as its list of steps.
+#include <cstdlib>
+
+#include "eval/attackmap.h"
+#include "eval/see.h"
+#include "movegen/attacks.h"
+#include "movegen/movegen.h"
+#include "movegen/movestack.h"
+#include "movegen/perft.h"
+#include "search/search.h"
+#include "search/tt.h"
+
+// Ply bounds. Full-width and quiescence nodes run up to ply MAX_SEARCH_PLY
+// and make moves (null moves included) to MAX_SEARCH_PLY + 1 = 51 at most,
+// where quiesce only evaluates. So ply records, attack-map pairs and PV
+// lengths are indexed up to 51, the move lists of plies 0..50 end by
+// 51 * MOVES_PER_PLY, and a game of MAX_COMMAND_GAME_PLY plies gains at most
+// 51 history entries during a search.
+inline constexpr int DEEPEST_PLY = MAX_SEARCH_PLY + 1;
+static_assert(DEEPEST_PLY < PLY_RECORDS);
+static_assert(DEEPEST_PLY * MOVES_PER_PLY <= MOVE_STACK_SIZE);
+static_assert(DEEPEST_PLY < PV_ROWS);
+static_assert(MAX_COMMAND_GAME_PLY + DEEPEST_PLY < GAME_HISTORY_SIZE);
+
+namespace {
+
+constexpr int MATE_THREAT_SCORE = -32567;
+constexpr int IID_REDUCTION = 2 * ONE_PLY;
+
+// Null-move reduction: three and a half plies while the opponent keeps more
+// than two pieces, else three.
+inline int null_move_reduction(const PlyRecord& r, int opponent) {
+  return r.piece_count[opponent] > 2 ? 14 : 12;
+}
+
+inline int futility_margin(int depth, int32_t material) {
+  if (material >= ENDGAME_MATERIAL) return depth <= 7 ? 150 : 300;
+  return depth <= 7 ? 200 : 400;
+}
+
+// The node's moves: evasions when in check, else every move.
+inline void generate_node_moves(bool in_check) {
+  if (in_check) generate_evasions();
+  else generate_moves();
+}
+
+// Extensions of one made move at ply p, capped at one ply; clears the
+// move's futility eligibility when any applies.
+struct MoveExtension {
+  int amount;
+  bool futile;
+};
+inline MoveExtension extend(Move m, int ply, int mover, bool check, bool mate_threat,
+                            bool single_reply, bool futile) {
+  const PlyRecord& r = PlyRecords[ply];
+  int e = 0;
+  if (check) ++Extensions.check, e = ONE_PLY, futile = false;
+  if (mate_threat) ++Extensions.mt, e += 3, futile = false;
+  if ((m & MOVE_PROMOTION_MASK) == PROMOTE_QUEEN) ++Extensions.prom, e += 3, futile = false;
+  if ((m & MOVE_PAWN) && RelativeRank[mover][move_to(m)] == 6)
+    ++Extensions.p7, e += 3, futile = false;
+  if (single_reply) ++Extensions.single, e += 3, futile = false;
+  // The capture of the last knight, bishop, rook or queen: a pawn ending.
+  if (PlyRecords[ply + 1].Material < ENDGAME_MATERIAL && (m & MOVE_CAPTURE) &&
+      r.piece_count[WHITE] + r.piece_count[BLACK] == 1 && PieceValue[r.captured] > 100)
+    ++Extensions.simple, e += ONE_PLY, futile = false;
+  return {e > ONE_PLY ? ONE_PLY : e, futile};
+}
+
+}  // namespace
+
+int alpha_beta(int depth, int alpha, int beta, int null_ok) {
+  const int ply = SearchPly, side = SideToMove, opponent = Opponent;
+  PlyRecord& r = PlyRecords[ply];
+
+  // 1. Poll
+  if ((NodeCount & 8191) == 0) search_poll();
+
+  // 2. Stop; the parent must not copy a stale line from this ply
+  if (StopFlag) {
+    pv_reset(ply);
+    return 0;
+  }
+
+  // 3. Repetition
+  if (is_repetition()) {
+    pv_reset(ply);
+    return 0;
+  }
+
+  // 4. Quiescence hand-off
+  if (depth < ONE_PLY || ply > MAX_SEARCH_PLY) return quiesce(depth, alpha, beta);
+
+  // 5. Count the node
+  ++NodeCount;
+  pv_reset(ply);
+
+  // 6. Hash probe
+  Move hash_move;
+  switch (tt_probe(depth, alpha, beta, hash_move, null_ok)) {
+    case TT_UPPER_CUT:
+    case TT_EXACT_CUT: return alpha;
+    case TT_LOWER_CUT: return beta;
+    default: break;
+  }
+
+  // 7. Node kind
+  const bool pv_node = beta - alpha > 1;
+
+  // 8. Evaluation; the in-check test is the attack map's entry at the king
+  const int eval = search_evaluate();
+  const bool in_check = AttackMap[opponent][king_square(side)] != 0;
+
+  // 9. Null move, or one ply from the horizon the hanging-piece cut-off
+  bool mate_threat = false;
+  if (null_ok && !in_check && r.piece_count[side] != 0 && eval >= beta) {
+    if (depth == ONE_PLY) {
+      if (!pv_node && r.extension == 0 && r.Material > ENDGAME_MATERIAL &&
+          eval - hung_value(side) >= beta)
+        return beta;
+    } else {
+      make_null_move();
+      r.in_check = 0;
+      const int v = -alpha_beta(depth - null_move_reduction(r, opponent), -beta, -beta + 1, 0);
+      unmake_null_move();
+      // A mate found after a pass proves no mate: cut with beta instead.
+      if (v >= beta) return std::abs(v) > MATE_BAND ? beta : v;
+      mate_threat = v < MATE_THREAT_SCORE;
+      select_attack_maps(ply);
+    }
+  }
+
+  // 10. Generate
+  generate_node_moves(in_check);
+  const bool single_reply = in_check && ply_list_end(ply) - ply_list_start(ply) == 1;
+
+  // 11. Internal iterative deepening
+  if (hash_move == 0 && depth > 11 && pv_node) {
+    ++IidCount;
+    if (alpha_beta(depth - IID_REDUCTION, alpha, beta, 1) <= alpha)
+      alpha_beta(depth - IID_REDUCTION, -INFINITE_SCORE, beta, 1);
+    hash_move = PvTable[ply][0];
+    select_attack_maps(ply);
+    // An inner null-move cut-off leaves this ply's range empty.
+    if (ply_list_start(ply) == ply_list_end(ply)) generate_node_moves(in_check);
+  }
+
+  // 12. Futility set-up
+  const bool futility = depth <= 11 && !in_check && !pv_node;
+  const int margin = futility ? futility_margin(depth, r.Material) : 0;
+
+  // 13. Move loop
+  score_moves(hash_move);
+  int best = -INFINITE_SCORE, bound = BOUND_UPPER, legal = 0, pruned = 0;
+  Move best_move = 0;
+  while (const Move m = pick_move()) {
+    const bool check = gives_check(m);
+    if (!make_legal_move(m)) continue;
+    ++legal;
+
+    // Extensions
+    const MoveExtension x = extend(m, ply, side, check, mate_threat, single_reply, futility);
+    r.extension = PlyRecords[ply + 1].extension = x.amount;
+
+    // Futility: quiet, unextended moves of a node far below alpha
+    if (x.futile && !(m & (MOVE_CAPTURE | MOVE_PROMOTION_MASK)) && eval < alpha - margin) {
+      unmake_move(m);
+      ++pruned;
+      continue;
+    }
+
+    // Principal-variation search
+    const int child_depth = depth - ONE_PLY + x.amount;
+    int v;
+    if (legal == 1) {
+      v = -alpha_beta(child_depth, -beta, -alpha, 1);
+    } else {
+      v = -alpha_beta(child_depth, -alpha - 1, -alpha, 1);
+      if (v > alpha && v < beta) v = -alpha_beta(child_depth, -beta, -alpha, 1);
+    }
+    unmake_move(m);
+    if (StopFlag) return best;
+
+    // Cut-off bookkeeping
+    if (v <= best) continue;
+    if (v > alpha) {
+      alpha = v;
+      pv_update(ply, m);
+      if (v >= beta) {
+        record_cutoff(m, depth, v);
+        tt_store(depth, v, BOUND_LOWER, m);
+        return v;
+      }
+      bound = BOUND_EXACT;
+    }
+    best = v;
+    best_move = m;
+  }
+
+  // 14. After the loop. A node whose every legal move fell to futility has
+  // searched nothing: it fails low with alpha and stores nothing.
+  if (legal > 0 && legal == pruned) return alpha;
+  if (legal > 0) {
+    tt_store(depth, best, bound, bound == BOUND_EXACT ? best_move : 0);
+    return best;
+  }
+  return in_check ? ply - MATE_SCORE : 0;  // checkmate or stalemate
+}

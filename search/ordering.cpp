@@ -1,0 +1,113 @@
+// Move ordering: the scorers of the full-width and quiescence lists, the
+// pick that hands out the best remaining entry, and the killers and history
+// that cut-offs leave behind.
+#include "eval/see.h"
+#include "movegen/movestack.h"
+#include "position/board.h"
+#include "search/search.h"
+
+namespace {
+
+constexpr int32_t HASH_MOVE_SCORE = 1000000;
+constexpr int32_t MATE_KILLER_SCORE = 900000;
+constexpr int32_t WINNING_CAPTURE_SCORE = 800000;
+constexpr int32_t EVEN_CAPTURE_SCORE = 750000;
+constexpr int32_t GOOD_LOOKING_CAPTURE_SCORE = 600000;
+constexpr int32_t BAD_LOOKING_CAPTURE_SCORE = 550000;
+constexpr int32_t KILLER1_SCORE = 500000;
+constexpr int32_t KILLER2_SCORE = 400000;
+constexpr int32_t QUIESCE_CAPTURE_SCORE = 100000;
+constexpr int32_t NEVER_PICKED = -1;
+// A cut-off above this is a mate found; its move goes to the mate killer.
+constexpr int MATE_KILLER_THRESHOLD = MATE_SCORE - 100;
+
+// Full-width score of a capture: by victim and attacker, the exchange asked
+// only when a more valuable piece takes a less valuable one.
+inline int32_t capture_score(Move m) {
+  const int32_t victim = PieceValue[Board[move_to(m)]];
+  const int32_t attacker = PieceValue[Board[move_from(m)]];
+  if (victim > attacker) return WINNING_CAPTURE_SCORE + victim - attacker;
+  if (victim == attacker) return EVEN_CAPTURE_SCORE + victim;
+  const int32_t base = quicksee(m) > 0 ? GOOD_LOOKING_CAPTURE_SCORE : BAD_LOOKING_CAPTURE_SCORE;
+  return base + victim - attacker;
+}
+
+// History scaled to 0..255 by the search's largest counter; 64-bit, since
+// h * 256 passes 32 bits in long analyses.
+inline int32_t history_score(int side, Move m) {
+  const uint64_t h = HistoryTable[side][move_from(m)][move_to(m)];
+  return int32_t(h * 256 / (uint64_t(HistoryMax) + 1));
+}
+
+inline int32_t full_width_score(Move m, Move hash_move, const PlyRecord& r, int side) {
+  if (m == hash_move) return HASH_MOVE_SCORE;
+  if (m & MOVE_CAPTURE) return capture_score(m);
+  if (m == r.mate_killer) return MATE_KILLER_SCORE;
+  if (m == r.killer1) return KILLER1_SCORE;
+  if (m == r.killer2) return KILLER2_SCORE;
+  return history_score(side, m);
+}
+
+// Quiescence score: most valuable victim first; a capture that loses
+// material by the exchange estimate is never handed out. Queen promotions
+// by a push score 0 and come after the captures.
+inline int32_t quiesce_score(Move m) {
+  if (!(m & MOVE_CAPTURE)) return 0;
+  const int32_t victim = PieceValue[Board[move_to(m)]];
+  const int32_t attacker = PieceValue[Board[move_from(m)]];
+  if (attacker > victim && quicksee(m) < 0) return NEVER_PICKED;
+  return QUIESCE_CAPTURE_SCORE + victim - attacker;
+}
+
+}  // namespace
+
+void score_moves(Move hash_move) {
+  PlyRecord& r = PlyRecords[SearchPly];
+  const int side = SideToMove, end = ply_list_end(SearchPly);
+  for (int i = r.move_list_start; i < end; ++i)
+    MoveStack[i].score = full_width_score(MoveStack[i].move, hash_move, r, side);
+  r.pick_end = end - 1;
+}
+
+void score_captures() {
+  PlyRecord& r = PlyRecords[SearchPly];
+  const int end = ply_list_end(SearchPly);
+  for (int i = r.move_list_start; i < end; ++i) MoveStack[i].score = quiesce_score(MoveStack[i].move);
+  r.pick_end = end - 1;
+}
+
+// The first entry with the highest score up to pick_end wins; the entry at
+// pick_end fills its place and the picked move is parked there with -1. So
+// among equal scores the order is not always the generation order.
+Move pick_move() {
+  PlyRecord& r = PlyRecords[SearchPly];
+  const int last = r.pick_end;
+  int best = -1;
+  int32_t top = NEVER_PICKED;
+  for (int i = r.move_list_start; i <= last; ++i)
+    if (MoveStack[i].score > top) {
+      top = MoveStack[i].score;
+      best = i;
+    }
+  if (best < 0) return 0;
+  const Move m = MoveStack[best].move;
+  MoveStack[best] = MoveStack[last];
+  MoveStack[last] = {m, NEVER_PICKED};
+  r.pick_end = last - 1;
+  return m;
+}
+
+// Captures teach nothing. A killer slot may repeat the other one.
+void record_cutoff(Move move, int depth, int score) {
+  if (move & MOVE_CAPTURE) return;
+  PlyRecord& r = PlyRecords[SearchPly];
+  if (score > MATE_KILLER_THRESHOLD) {
+    r.mate_killer = move;
+  } else {
+    r.killer2 = r.killer1;
+    r.killer1 = move;
+  }
+  uint32_t& h = HistoryTable[SideToMove][move_from(move)][move_to(move)];
+  h += uint32_t(depth);
+  if (h > HistoryMax) HistoryMax = h;
+}

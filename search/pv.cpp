@@ -1,0 +1,25 @@
+// The PV table and the root line copied from its row 0.
+#include "search/search.h"
+
+// Row p reads row p + 1 for p up to the deepest full-width ply, and no line
+// is longer than the deepest ply the search reaches.
+static_assert(MAX_SEARCH_PLY + 1 < PV_ROWS);
+static_assert(MAX_SEARCH_PLY + 1 < PV_COLUMNS);
+static_assert(MAX_SEARCH_PLY + 1 < PLY_RECORDS);
+
+void pv_reset(int ply) { PvLength[ply] = ply; }
+
+// The move followed by the child's line. Ply 0 also refreshes the root
+// line, ended by a 0 so that no move of an older, longer line follows.
+void pv_update(int ply, Move move) {
+  Move* row = PvTable[ply];
+  const Move* child = PvTable[ply + 1];
+  const int length = PvLength[ply + 1];
+  row[0] = move;
+  for (int i = 0; i < length - ply - 1; ++i) row[i + 1] = child[i];
+  PvLength[ply] = length;
+  if (ply != 0) return;
+  RootLineLength = length;
+  for (int i = 0; i < length; ++i) RootLine[i] = row[i];
+  RootLine[length] = 0;
+}

@@ -1,0 +1,62 @@
+// The quiescence search: captures (or every evasion when in check) below
+// the full-width horizon, standing pat on the static score.
+#include <algorithm>
+
+#include "eval/attackmap.h"
+#include "eval/evaluate.h"
+#include "movegen/movegen.h"
+#include "movegen/movestack.h"
+#include "movegen/perft.h"
+#include "search/search.h"
+
+// On boards crowded with promoted queens evaluate() leaves the score range
+// and reaches the mate band; the search never sees such a static score.
+int search_evaluate() {
+  return std::clamp(evaluate(), -STATIC_SCORE_LIMIT, STATIC_SCORE_LIMIT);
+}
+
+// Fail-hard at alpha (except a mate score), fail-soft at beta.
+int quiesce(int depth, int alpha, int beta) {
+  const int ply = SearchPly;
+
+  // Poll
+  if ((NodeCount & 8191) == 0) search_poll();
+  if (StopFlag) return 0;
+
+  // Count the node; its line is empty
+  ++NodeCount;
+  pv_reset(ply);
+
+  // Deepest ply: the static score alone
+  if (ply > MAX_SEARCH_PLY) return search_evaluate();
+
+  // Repetition
+  if (is_repetition()) return 0;
+
+  // Stand pat; the evaluation also builds the attack maps read below
+  const int stand = search_evaluate();
+  if (stand >= beta) return stand;
+
+  // Generate: every evasion when in check, else the captures
+  if (AttackMap[Opponent][king_square(SideToMove)]) {
+    generate_evasions();
+    if (ply_list_start(ply) == ply_list_end(ply)) return ply - MATE_SCORE;
+    score_moves(0);
+  } else {
+    generate_captures();
+    score_captures();
+  }
+  if (stand > alpha) alpha = stand;
+
+  // Move loop
+  while (const Move m = pick_move()) {
+    if (!make_legal_move(m)) continue;
+    const int v = -quiesce(depth - ONE_PLY, -beta, -alpha);
+    unmake_move(m);
+    if (v > alpha) {
+      alpha = v;
+      if (v >= beta) return v;
+    }
+  }
+  return alpha;
+}
