@@ -1,0 +1,555 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "eval/attackmap.h"
+#include "eval/evaluate.h"
+#include "movegen/movegen.h"
+#include "movegen/movestack.h"
+#include "movegen/perft.h"
+#include "position/moveinput.h"
+#include "search/search.h"
+#include "search/tt.h"
+#include "test_support.h"
+
+namespace {
+
+// A fresh search from the FEN at ply 0: no killers, history, lines or table
+// entries left by other tests, and a poll that never stops the search.
+void reset_search(const char* fen) {
+  std::memset(PlyRecords, 0, sizeof PlyRecords);
+  set_position(fen);
+  SearchMode = 0;
+  StopTime = INT64_MAX;
+  StopFlag = false;
+  NodeCount = 0;
+  Extensions = {};
+  IidCount = 0;
+  std::memset(HistoryTable, 0, sizeof HistoryTable);
+  HistoryMax = 0;
+  std::memset(PvTable, 0, sizeof PvTable);
+  std::memset(PvLength, 0, sizeof PvLength);
+  std::memset(RootLine, 0, sizeof RootLine);
+  RootLineLength = 0;
+  tt_clear();
+  tt_new_search();
+}
+
+// Searches the current position as a node at ply p, its list at the top of
+// the move stack's room for that ply.
+void place_at_ply(int p) {
+  SearchPly = p;
+  PlyRecords[p].Material = compute_material();
+  PlyRecords[p].move_list_start = p * MOVES_PER_PLY;
+}
+
+Move move_of(const char* text) {
+  const Move m = text_to_move(text);
+  EXPECT_NE(m, 0u) << text;
+  return m;
+}
+
+void play(const char* text) { make_move(move_of(text)); }
+
+// The ordering score of a move in the current ply's list.
+int score_of(Move m) {
+  for (int i = ply_list_start(SearchPly); i < ply_list_end(SearchPly); ++i)
+    if (MoveStack[i].move == m) return MoveStack[i].score;
+  ADD_FAILURE() << "move not in the list";
+  return 0;
+}
+
+const TransEntry& slot_of_current_key() {
+  return TransTable[HashKey % uint64_t(TransEntryCount)];
+}
+bool table_holds_current_key() {
+  const TransEntry& e = slot_of_current_key();
+  return e.key_low == key_low(HashKey) && e.key_high == key_high(HashKey);
+}
+
+// King shuffles back to the start: the position repeats at ply 4.
+const char* const ROOK_ENDING = "4k3/8/8/8/8/8/8/R3K3 w - - 0 1";
+void shuffle_kings() {
+  for (const char* m : {"e1d1", "e8d8", "d1e1", "d8e8"}) play(m);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- table
+
+TEST(TransTable, ProbeResults) {
+  const Move M = make_move_word(0x14, 0x34, MOVE_PAWN);  // e2e4
+  struct Case {
+    const char* what;
+    int depth, score, bound;
+    int probe_depth, alpha, beta, ply;
+    int code, alpha_after, beta_after, null_after;
+  } cases[] = {
+      {"shallow upper bound below beta", 4, 50, BOUND_UPPER, 8, 0, 100, 0, TT_NO_CUT, 0, 100, 0},
+      {"upper bound at alpha", 8, -50, BOUND_UPPER, 8, 0, 100, 0, TT_UPPER_CUT, -50, 100, 0},
+      {"upper bound inside the window", 8, 50, BOUND_UPPER, 8, 0, 100, 0, TT_NO_CUT, 0, 100, 0},
+      {"upper bound at beta keeps the null move", 8, 100, BOUND_UPPER, 8, 0, 100, 0, TT_NO_CUT, 0,
+       100, 1},
+      {"exact outside the window", 8, 500, BOUND_EXACT, 8, 0, 100, 0, TT_EXACT_CUT, 500, 100, 1},
+      {"lower bound 120 vs beta 100", 8, 120, BOUND_LOWER, 8, 0, 100, 0, TT_LOWER_CUT, 0, 120, 1},
+      {"lower bound 120 vs beta 150", 8, 120, BOUND_LOWER, 8, 0, 150, 0, TT_NO_CUT, 0, 150, 1},
+      {"mate 32766 at ply 5", 8, 32766, BOUND_EXACT, 8, 0, 100, 5, TT_EXACT_CUT, 32761, 100, 1},
+      {"mated -32766 at ply 5", 8, -32766, BOUND_EXACT, 8, 0, 100, 5, TT_EXACT_CUT, -32761, 100, 1},
+      {"32467 is no mate", 8, 32467, BOUND_EXACT, 8, 0, 100, 5, TT_EXACT_CUT, 32467, 100, 1},
+  };
+  ensure_initialized();
+  for (const Case& c : cases) {
+    tt_clear();
+    HashKey = 0x123456789ABCDEF0ull;
+    SearchPly = 0;
+    tt_store(c.depth, c.score, c.bound, c.bound == BOUND_UPPER ? 0 : M);
+    SearchPly = c.ply;
+    int alpha = c.alpha, beta = c.beta, null_ok = 1;
+    Move move = 7;
+    EXPECT_EQ(tt_probe(c.probe_depth, alpha, beta, move, null_ok), c.code) << c.what;
+    EXPECT_EQ(alpha, c.alpha_after) << c.what;
+    EXPECT_EQ(beta, c.beta_after) << c.what;
+    EXPECT_EQ(null_ok, c.null_after) << c.what;
+    EXPECT_EQ(move, c.bound == BOUND_UPPER ? 0u : M) << c.what;  // shallow entries give it too
+  }
+  SearchPly = 0;
+}
+
+TEST(TransTable, MissAndReplacement) {
+  ensure_initialized();
+  tt_clear();
+  tt_new_search();
+  const uint64_t first = 0x0F0F0F0F12345678ull;
+  const uint64_t second = first + uint64_t(TransEntryCount);  // the same slot
+  auto holds = [](uint64_t key) {
+    HashKey = key;
+    int alpha = -5, beta = 5, null_ok = 1;
+    Move move = 99;
+    const int code = tt_probe(0, alpha, beta, move, null_ok);
+    if (code == TT_MISS) {
+      EXPECT_EQ(move, 0u);
+      EXPECT_EQ(alpha, -5);
+      EXPECT_EQ(beta, 5);
+      EXPECT_EQ(null_ok, 1);
+    }
+    return code != TT_MISS;
+  };
+  auto store = [](uint64_t key, int depth) {
+    HashKey = key;
+    tt_store(depth, 10, BOUND_EXACT, 0x1434);
+  };
+  EXPECT_FALSE(holds(first));
+  store(first, 12);
+  store(second, 8);  // shallower, same search: declined
+  EXPECT_TRUE(holds(first));
+  EXPECT_FALSE(holds(second));
+  store(second, 12);  // as deep: replaces
+  EXPECT_TRUE(holds(second));
+  EXPECT_FALSE(holds(first));
+  store(first, 40);
+  tt_new_search();
+  store(second, 0);  // an older search's entry gives way to any depth
+  EXPECT_TRUE(holds(second));
+  EXPECT_FALSE(holds(first));
+}
+
+// ---------------------------------------------------------------- ordering
+
+TEST(PickMove, HandOutOrder) {
+  ensure_initialized();
+  PlyRecord& r = PlyRecords[0];
+  r.move_list_start = 0;
+  PlyRecords[1].move_list_start = 3;
+  SearchPly = 0;
+  const auto fill = [&](int score) {
+    for (int i = 0; i < 3; ++i) MoveStack[i] = {Move(i + 1), score};
+    r.pick_end = 2;
+  };
+  fill(0);
+  EXPECT_EQ(pick_move(), 1u);
+  EXPECT_EQ(pick_move(), 3u);  // the last entry filled the first one's place
+  EXPECT_EQ(pick_move(), 2u);
+  EXPECT_EQ(pick_move(), 0u);
+  fill(-1);
+  EXPECT_EQ(pick_move(), 0u);
+  r.move_list_start = 5;  // an empty list: pick_end lies before its start
+  r.pick_end = 4;
+  EXPECT_EQ(pick_move(), 0u);
+}
+
+TEST(ScoreMoves, FullWidthScores) {
+  // Queen takes a pawn defended by a pawn; killers and history on quiet moves.
+  reset_search("4k3/8/4p3/3p4/8/8/8/3QK3 w - - 0 1");
+  const Move qxd5 = move_of("d1d5"), qd2 = move_of("d1d2"), kf1 = move_of("e1f1"),
+             kf2 = move_of("e1f2"), qd3 = move_of("d1d3"), qa4 = move_of("d1a4");
+  search_evaluate();
+  PlyRecords[0].killer1 = qd2;
+  PlyRecords[0].killer2 = kf1;
+  PlyRecords[0].mate_killer = qd3;
+  generate_moves();
+  score_moves(0);
+  EXPECT_EQ(score_of(qxd5), 549050);
+  EXPECT_EQ(score_of(qd3), 900000);
+  EXPECT_EQ(score_of(qd2), 500000);
+  EXPECT_EQ(score_of(kf1), 400000);
+  EXPECT_EQ(score_of(kf2), 0);  // quiet moves at search start
+  EXPECT_EQ(pick_move(), qd3);
+  EXPECT_EQ(pick_move(), qxd5);
+  EXPECT_EQ(pick_move(), qd2);
+
+  // The hash move wins even as a capture; a capture killer keeps its capture score.
+  PlyRecords[0].killer1 = qxd5;
+  score_moves(qxd5);
+  EXPECT_EQ(score_of(qxd5), 1000000);
+  score_moves(0);
+  EXPECT_EQ(score_of(qxd5), 549050);
+
+  // History scaled by the maximum in 64 bits, even at the counters' limit.
+  HistoryTable[WHITE][move_from(qa4)][move_to(qa4)] = 50;
+  HistoryMax = 100;
+  score_moves(0);
+  EXPECT_EQ(score_of(qa4), 50 * 256 / 101);
+  HistoryTable[WHITE][move_from(qa4)][move_to(qa4)] = UINT32_MAX;
+  HistoryMax = UINT32_MAX;
+  score_moves(0);
+  EXPECT_EQ(score_of(qa4), 255);
+}
+
+TEST(ScoreMoves, QuiescenceScoresAndOrder) {
+  // An even rook capture, en passant onto an undefended square, a queen
+  // capture of a defended pawn and a queen promotion by a push.
+  reset_search("q3k3/7P/8/r2pP3/8/8/8/R2QK3 w - d6 0 1");
+  const Move rxa5 = move_of("a1a5"), ep = move_of("e5d6"), qxd5 = move_of("d1d5"),
+             promote = move_of("h7h8q");
+  search_evaluate();
+  generate_captures();
+  score_captures();
+  EXPECT_EQ(score_of(rxa5), 100000);
+  EXPECT_EQ(score_of(ep), 99900);
+  EXPECT_EQ(score_of(qxd5), -1);
+  EXPECT_EQ(score_of(promote), 0);
+  EXPECT_EQ(pick_move(), rxa5);
+  EXPECT_EQ(pick_move(), ep);
+  EXPECT_EQ(pick_move(), promote);
+  EXPECT_EQ(pick_move(), 0u) << "a losing capture is never handed out";
+}
+
+TEST(RecordCutoff, KillersAndHistory) {
+  reset_search(START_FEN);
+  const Move a = move_of("g1f3"), b = move_of("b1c3"), c = move_of("e2e4");
+  PlyRecord& r = PlyRecords[0];
+  record_cutoff(a, 8, 32766);
+  EXPECT_EQ(r.mate_killer, a);
+  EXPECT_EQ(r.killer1, 0u);
+  EXPECT_EQ(r.killer2, 0u);
+  record_cutoff(b, 8, 500);
+  record_cutoff(c, 12, 500);
+  EXPECT_EQ(r.killer1, c);
+  EXPECT_EQ(r.killer2, b);
+  EXPECT_EQ(r.mate_killer, a);
+  record_cutoff(c, 12, 500);
+  EXPECT_EQ(r.killer2, c) << "both slots may hold the same move";
+  EXPECT_EQ(HistoryTable[WHITE][move_from(c)][move_to(c)], 24u);
+  EXPECT_EQ(HistoryMax, 24u);
+
+  const Move capture = make_move_word(0x33, 0x44, MOVE_CAPTURE);
+  record_cutoff(capture, 40, 500);
+  EXPECT_EQ(r.killer1, c);
+  EXPECT_EQ(HistoryTable[WHITE][0x33][0x44], 0u);
+  EXPECT_EQ(HistoryMax, 24u);
+}
+
+// ---------------------------------------------------------------- quiesce
+
+TEST(Quiesce, InCheck) {
+  // Every evasion illegal (the king steps back along the rook's line): no
+  // mate score, alpha rises to the stand-pat score.
+  reset_search("k2rrr2/8/8/8/4K3/8/8/8 w - - 0 1");
+  int stand = search_evaluate();
+  generate_evasions();
+  EXPECT_EQ(ply_list_end(0) - ply_list_start(0), 1);
+  EXPECT_EQ(quiesce(0, -INFINITE_SCORE, INFINITE_SCORE), stand);
+
+  // Mated, but the static score reaches beta: the check is not looked at.
+  const char* mated = "7k/8/8/8/8/QQQ5/6q1/5b1K w - - 0 1";
+  reset_search(mated);
+  stand = search_evaluate();
+  ASSERT_GT(stand, 100);
+  EXPECT_EQ(quiesce(0, 0, 100), stand);
+
+  // No pseudo-legal evasion at ply 7.
+  reset_search(mated);
+  place_at_ply(7);
+  EXPECT_EQ(quiesce(0, -INFINITE_SCORE, INFINITE_SCORE), -32760);
+  SearchPly = 0;
+}
+
+TEST(Quiesce, RepetitionAndDeepestPly) {
+  reset_search(ROOK_ENDING);
+  shuffle_kings();
+  ASSERT_EQ(SearchPly, 4);
+  // The repetition is found before evaluating: ply 4's maps stay untouched.
+  std::memset(AttackMapStorage[4], 0xAA, ATTACK_BLOCK);
+  EXPECT_EQ(quiesce(0, -100, 100), 0);
+  EXPECT_EQ(AttackMapStorage[4][WHITE_MAP_OFFSET + 0x34], 0xAA);
+
+  // At ply 51 the static score, outside the window and with no repetition test.
+  place_at_ply(51);
+  const int stand = search_evaluate();
+  ASSERT_GT(stand, 100);
+  EXPECT_EQ(quiesce(0, -10, 10), stand);
+  EXPECT_EQ(PvLength[51], 51);
+  SearchPly = 0;
+}
+
+TEST(Quiesce, PushPromotionIsSearched) {
+  reset_search("7k/P7/8/8/8/8/8/4K3 w - - 0 1");
+  const int stand = search_evaluate();
+  EXPECT_GT(quiesce(0, -INFINITE_SCORE, INFINITE_SCORE), stand + 700);
+}
+
+TEST(Quiesce, CrowdedBoardScoreIsClamped) {
+  const char* queens = "7k/5ppp/8/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQK b - - 0 1";
+  reset_search(queens);
+  ASSERT_LT(evaluate(), -STATIC_SCORE_LIMIT);  // the fixture's point
+  EXPECT_EQ(search_evaluate(), -STATIC_SCORE_LIMIT);
+  EXPECT_EQ(quiesce(0, -INFINITE_SCORE, INFINITE_SCORE), -STATIC_SCORE_LIMIT);
+  reset_search("7k/5ppp/8/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQK w - - 0 1");
+  EXPECT_EQ(quiesce(0, -INFINITE_SCORE, INFINITE_SCORE), STATIC_SCORE_LIMIT);
+  // A real position is unchanged.
+  reset_search(ROOK_ENDING);
+  EXPECT_EQ(search_evaluate(), evaluate());
+}
+
+// ---------------------------------------------------------------- alpha-beta
+
+TEST(AlphaBeta, EndsOfTheGame) {
+  struct Case {
+    const char* fen;
+    int ply, expected;
+  } cases[] = {
+      {"7k/8/8/8/8/QQQ5/6q1/5b1K w - - 0 1", 3, -32764},  // checkmate at ply 3
+      {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 3, 0},           // stalemate
+  };
+  for (const Case& c : cases) {
+    reset_search(c.fen);
+    place_at_ply(c.ply);
+    EXPECT_EQ(alpha_beta(8, -INFINITE_SCORE, INFINITE_SCORE, 1), c.expected) << c.fen;
+  }
+  SearchPly = 0;
+}
+
+// Returns before the entry gate empty the node's line, so the parent never
+// copies a stale one.
+TEST(AlphaBeta, RepetitionAndStopEmptyTheLine) {
+  reset_search(ROOK_ENDING);
+  shuffle_kings();
+  PvLength[4] = 9;
+  EXPECT_EQ(alpha_beta(8, -100, 100, 1), 0);
+  EXPECT_EQ(PvLength[4], 4);
+  EXPECT_EQ(NodeCount, 0u);
+
+  reset_search(START_FEN);
+  StopFlag = true;
+  PvLength[0] = 9;
+  EXPECT_EQ(alpha_beta(8, -100, 100, 1), 0);
+  EXPECT_EQ(PvLength[0], 0);
+}
+
+// One ply from the horizon a non-PV node well above beta with nothing hanging
+// cuts at once, but only while the material is above 2730.
+TEST(AlphaBeta, HangingPieceCutoffNeedsMaterialAbove2730) {
+  for (int32_t material : {2731, 2730}) {
+    reset_search("4k3/8/8/8/8/8/8/QQ2K3 w - - 0 1");
+    PlyRecords[0].Material = material;
+    const int beta = search_evaluate() - 50;
+    GameHistory[1].move = 0xDEAD;
+    const int v = alpha_beta(4, beta - 1, beta, 1);
+    if (material == 2731) {
+      EXPECT_EQ(v, beta);
+      EXPECT_EQ(NodeCount, 1u);
+    } else {
+      EXPECT_GT(NodeCount, 1u);
+      EXPECT_NE(GameHistory[1].move, 0u) << "no null move either";
+    }
+  }
+}
+
+// The null move writes move 0 into the next game-history entry; after a
+// null-move cut-off nothing else has been played there.
+TEST(AlphaBeta, NullMoveConditions) {
+  struct Case {
+    const char* what;
+    const char* fen;
+    bool upper_bound_entry, null_move;
+  } cases[] = {
+      {"a queen: null move", "4k3/8/8/8/8/8/PPPPPPPP/3QK3 w - - 0 1", false, true},
+      {"pawns only: none", "4k3/8/8/8/8/8/PPPPPPPP/4K3 w - - 0 1", false, false},
+      {"shallow upper bound below beta: none", "4k3/8/8/8/8/8/PPPPPPPP/3QK3 w - - 0 1", true,
+       false},
+  };
+  for (const Case& c : cases) {
+    reset_search(c.fen);
+    const int beta = search_evaluate() - 50;
+    if (c.upper_bound_entry) tt_store(0, beta - 10, BOUND_UPPER, 0);
+    GameHistory[1].move = 0xDEAD;
+    alpha_beta(8, beta - 1, beta, 1);
+    EXPECT_EQ(GameHistory[1].move == 0, c.null_move) << c.what;
+  }
+}
+
+// After a pass Kb8 is forced and Rh8 mates (the killer makes the reply at
+// ply 2 try it first): a mate found after a pass is no proven mate, so the
+// null move cuts with beta.
+TEST(AlphaBeta, NullMoveMateScoreCutsWithBeta) {
+  reset_search("k7/8/1K6/8/8/8/8/7R w - - 0 1");
+  PlyRecords[2].mate_killer = make_move_word(H1, H8, 0);
+  EXPECT_EQ(alpha_beta(20, 299, 300, 1), 300);
+  EXPECT_EQ(GameHistory[1].move, 0u) << "the cut came from the null move";
+  EXPECT_EQ(PlyRecords[2].killer1, 0u);
+}
+
+// The child's table entry shows the depth it was searched with.
+TEST(AlphaBeta, ExtensionsAreCappedAtOnePly) {
+  struct Case {
+    const char* fen;
+    const char* move;
+    int child_depth;
+  } cases[] = {
+      {"k7/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8q", 8},  // check and queen: 4, not 7
+      {"k7/8/4P3/8/8/8/8/4K3 w - - 0 1", "e6e7", 7},   // seventh rank: 3
+      {"4k3/8/8/8/8/8/3n1P2/4K3 w - - 0 1", "e1d2", 8},   // the last piece: a pawn ending
+      {"4k3/8/8/8/8/8/3n1P2/4K1N1 w - - 0 1", "e1d2", 4},  // one of two pieces
+  };
+  for (const Case& c : cases) {
+    reset_search(c.fen);
+    const Move m = move_of(c.move);
+    PlyRecords[0].mate_killer = m;  // searched first, as a PV node
+    alpha_beta(8, -INFINITE_SCORE, INFINITE_SCORE, 1);
+    make_move(m);
+    ASSERT_TRUE(table_holds_current_key()) << c.move;
+    EXPECT_EQ(slot_of_current_key().depth, c.child_depth) << c.move;
+    unmake_move(m);
+  }
+}
+
+// A non-PV node far below alpha: futility prunes its quiet moves but never a
+// capture, a promotion or a check; the move found fails high, is stored as a
+// lower bound and becomes a killer only when quiet.
+TEST(AlphaBeta, FutilityAndFailHigh) {
+  struct Case {
+    const char* what;
+    const char* fen;
+    const char* move;
+    bool quiet;
+  } cases[] = {
+      {"capture", "r6k/8/8/3q4/8/2N5/8/4K3 w - - 0 1", "c3d5", false},
+      {"promotion", "8/1P4k1/8/8/8/8/7r/4K3 w - - 0 1", "b7b8q", true},
+      {"check", "r2q3k/8/8/6N1/8/8/8/4K3 w - - 0 1", "g5f7", true},
+  };
+  for (const Case& c : cases) {
+    reset_search(c.fen);
+    const Move m = move_of(c.move);
+    const int eval = search_evaluate();
+    const int margin = PlyRecords[0].Material >= 2730 ? 300 : 400;
+    const int alpha = eval + margin + 1;
+    const int v = alpha_beta(8, alpha, alpha + 1, 1);
+    EXPECT_GT(v, alpha) << c.what;
+    const TransEntry& e = slot_of_current_key();
+    ASSERT_TRUE(table_holds_current_key()) << c.what;
+    EXPECT_EQ((e.info >> 24) & 3, uint32_t(BOUND_LOWER)) << c.what;
+    EXPECT_EQ(e.info & 0xFFFFFF, m) << c.what;
+    EXPECT_EQ(e.score, v) << c.what;
+    EXPECT_EQ(PlyRecords[0].killer1, c.quiet ? m : 0u) << c.what;
+  }
+}
+
+// Every legal move pruned: a sound fail-low (alpha), and no table entry.
+TEST(AlphaBeta, NodeEmptiedByFutilityFailsLowWithAlpha) {
+  reset_search("r2q3k/8/8/8/8/8/8/4K3 w - - 0 1");
+  const int alpha = search_evaluate() + 401;
+  EXPECT_EQ(alpha_beta(8, alpha, alpha + 1, 1), alpha);
+  EXPECT_FALSE(table_holds_current_key());
+  EXPECT_EQ(NodeCount, 1u);
+}
+
+// The inner search of internal iterative deepening ends in a null-move
+// cut-off, which leaves the node's move range empty: the node generates its
+// moves again instead of scoring a stalemate.
+TEST(AlphaBeta, IterativeDeepeningRefillsAnEmptiedRange) {
+  reset_search("4k3/8/8/8/8/8/8/3QK3 w - - 0 1");
+  const int v = alpha_beta(13, 0, 100, 0);
+  EXPECT_EQ(IidCount, 1u);
+  EXPECT_GE(v, 100);
+  EXPECT_NE(PvTable[0][0], 0u);
+}
+
+// The deepest plies: a full-width node at ply 50 after the longest game the
+// commands accept, with its list at the top of the move stack.
+TEST(AlphaBeta, DeepestPlyAfterTheLongestGame) {
+  reset_search("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 1");
+  GamePly = MAX_COMMAND_GAME_PLY;
+  GameHistory[GamePly].key = HashKey;
+  place_at_ply(MAX_SEARCH_PLY);
+  const int v = alpha_beta(5 * ONE_PLY, -INFINITE_SCORE, INFINITE_SCORE, 1);
+  EXPECT_GT(v, -MATE_BAND);
+  EXPECT_LT(v, MATE_BAND);
+  EXPECT_EQ(SearchPly, MAX_SEARCH_PLY);
+  EXPECT_EQ(GamePly, MAX_COMMAND_GAME_PLY);
+  SearchPly = 0;
+}
+
+// Mates from ply 0: mated at ply p scores p - 32767. A mate in one needs one
+// ply (the check extends the reply); a mate in two three plies.
+TEST(AlphaBeta, FindsMates) {
+  struct Case {
+    const char* fen;
+    int depth, expected, line_length;
+    const char* first;  // the mating move, where it is the only one
+  } cases[] = {
+      {"k7/8/1K6/8/8/8/8/7R w - - 0 1", 4, 32766, 1, "h1h8"},
+      {"6k1/5ppp/8/8/8/8/1q3PPP/1R1R2K1 w - - 0 1", 4, 32766, 1, "d1d8"},  // not Rxb2
+      {"k7/8/2K5/8/8/8/8/7R w - - 0 1", 12, 32764, 3, nullptr},            // Kb6 or Kc7
+      {"2k5/8/3K4/8/8/8/8/7R w - - 0 1", 12, 32764, 3, nullptr},
+      {"7k/8/8/8/8/QQQ5/6q1/5b1K w - - 0 1", 4, -32767, 0, nullptr},  // mated at the root
+  };
+  for (const Case& c : cases) {
+    reset_search(c.fen);
+    const Move first = c.first ? move_of(c.first) : 0;
+    EXPECT_EQ(alpha_beta(c.depth, -INFINITE_SCORE, INFINITE_SCORE, 1), c.expected) << c.fen;
+    EXPECT_EQ(RootLineLength, c.line_length) << c.fen;
+    if (first) {
+      EXPECT_EQ(RootLine[0], first) << c.fen;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- PV
+
+TEST(PrincipalVariation, RootLineEndsWhereRowZeroEnds) {
+  ensure_initialized();
+  const Move a = 0x1434, b = 0x6444, c = 0x0625, d = 0x7655;
+  PvTable[1][0] = b;
+  PvTable[1][1] = c;
+  PvLength[1] = 3;
+  pv_update(0, a);
+  EXPECT_EQ(PvLength[0], 3);
+  EXPECT_EQ(RootLineLength, 3);
+  const Move longer[4] = {a, b, c, 0};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(RootLine[i], longer[i]) << i;
+
+  // A shorter line: row 0 keeps the older moves behind it, the root line not.
+  pv_reset(1);
+  pv_update(0, d);
+  EXPECT_EQ(RootLineLength, 1);
+  EXPECT_EQ(RootLine[0], d);
+  EXPECT_EQ(RootLine[1], 0u);
+  EXPECT_EQ(PvTable[0][1], b);
+
+  // Deeper plies leave the root line alone.
+  PvLength[3] = 3;
+  pv_update(2, a);
+  EXPECT_EQ(PvLength[2], 3);
+  EXPECT_EQ(RootLine[0], d);
+}
