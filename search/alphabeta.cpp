@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "eval/attackmap.h"
+#include "eval/evaltables.h"
 #include "eval/see.h"
 #include "movegen/attacks.h"
 #include "movegen/movegen.h"

@@ -20,7 +20,6 @@ inline constexpr int ONE_PLY = 4;
 // A search therefore reaches SearchPly MAX_SEARCH_PLY + 1 at most: every ply
 // record, attack-map pair, PV row and move list it touches lies below 52.
 inline constexpr int MAX_SEARCH_PLY = 50;
-inline constexpr int ENDGAME_MATERIAL = 2730;
 
 // SearchMode bits: while either is set the clock does not stop the search.
 inline constexpr int32_t SEARCH_INFINITE = 1;
