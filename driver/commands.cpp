@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 
 #include "driver/diagnostics.h"
 #include "movegen/attacks.h"
 #include "movegen/movegen.h"
-#include "movegen/perft.h"
 #include "position/board.h"
 #include "position/history.h"
 #include "position/moveinput.h"
@@ -101,7 +99,7 @@ void setoption_command(const char* args) {
   if (!starts_with_keyword(at_offset(option, 5), "value")) return;
   const int megabytes = hash_megabytes(read_number(at_offset(option, 11)));
   std::printf("setting hash size to %d\n", megabytes);
-  tt_resize(megabytes);
+  if (!tt_resize(megabytes)) ExitStatus = 1;
 }
 
 // Plays the words of a move list, each at search ply 0, until the line ends
@@ -144,9 +142,9 @@ void position_command(const char* args) {
   if (*c && position_usable(NEEDS_PLAYABLE)) play_move_list(c);
 }
 
-[[noreturn]] void quit_command(const char*) {
+void quit_command(const char*) {
   std::printf("Bye\n");
-  std::exit(0);
+  ExitStatus = 0;
 }
 
 // A line that names no command may be a move of the position: play it.
@@ -234,7 +232,10 @@ int read_line(char* buffer, int size, FILE* stream) {
   int count = 0;
   for (;;) {
     const int c = std::getc(stream);
-    if (c == EOF) std::exit(1);
+    if (c == EOF) {
+      ExitStatus = 1;
+      return -1;
+    }
     if (c == '\n') break;
     if (count < size - 1) buffer[count++] = char(c);
   }

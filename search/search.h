@@ -27,6 +27,8 @@ inline constexpr int32_t SEARCH_INFINITE = 1;
 inline constexpr int32_t SEARCH_PONDER = 2;
 
 inline int32_t SearchMode;
+// Largest iteration depth of a search, in plies.
+inline int32_t DepthLimit = 50;
 // Clock reading (milliseconds) at which a timed search stops.
 inline int64_t StopTime;
 // Raised by search_poll; every node returns at once while it is up.

@@ -8,26 +8,32 @@ namespace {
 
 constexpr size_t MEGABYTE = 1048576;
 
-void allocate(size_t bytes, int32_t entries) {
+// On failure the table is left empty (no block, no entries): nothing may
+// touch it before the program ends.
+bool allocate(size_t bytes, int32_t entries) {
   TransTable = static_cast<TransEntry*>(std::malloc(bytes));
   if (!TransTable) {
+    TransEntryCount = 0;
     std::printf("ERROR: Couldn't allocate memory for hash table\n");
-    std::exit(1);
+    return false;
   }
   TransEntryCount = entries;
   tt_clear();
+  return true;
 }
 
 }  // namespace
 
-void tt_init() { allocate(4 * MEGABYTE, 262144); }
+bool tt_init() { return allocate(4 * MEGABYTE, 262144); }
 
 // The last 32 bytes of a resized block are never used.
-void tt_resize(int megabytes) {
+bool tt_resize(int megabytes) {
   std::free(TransTable);
   TransTable = nullptr;
   const size_t bytes = size_t(megabytes) * MEGABYTE;
-  allocate(bytes, int32_t(bytes / sizeof(TransEntry) - 2));
+  return allocate(bytes, int32_t(bytes / sizeof(TransEntry) - 2));
 }
 
-void tt_clear() { std::memset(TransTable, 0, size_t(TransEntryCount) * sizeof(TransEntry)); }
+void tt_clear() {
+  if (TransTable) std::memset(TransTable, 0, size_t(TransEntryCount) * sizeof(TransEntry));
+}
