@@ -12,6 +12,12 @@
 #include "search/tt.h"
 #include "test_support.h"
 
+#ifdef TARVEX_SANITIZED
+// The failed-allocation test needs malloc to answer a size it cannot serve
+// with null, as it does without the sanitizer.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+#endif
+
 using Clock = EngineTest;
 using ReadLine = EngineTest;
 using Dispatch = EngineTest;

@@ -27,6 +27,8 @@ struct PerftCase {
   std::vector<uint64_t> leaves;  // leaves[k - 1]: sequences of exactly k plies
 };
 
+void PrintTo(const PerftCase& c, std::ostream* out) { *out << c.fen; }
+
 // One line of "FEN ;D1 n ;D2 n ...".
 PerftCase parse_case(const std::string& line) {
   const size_t cut = line.find(';');

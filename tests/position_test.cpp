@@ -190,6 +190,8 @@ struct MakeCase {
   int castle_after, ep_after, fifty_after, material_change;
 };
 
+void PrintTo(const MakeCase& c, std::ostream* out) { *out << c.name << ": " << c.fen; }
+
 class MakeUnmakeTable : public EngineTest, public testing::WithParamInterface<MakeCase> {};
 
 TEST_P(MakeUnmakeTable, RestoresEverything) {
