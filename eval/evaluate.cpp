@@ -131,6 +131,7 @@ int32_t blend_score(int32_t midgame, int32_t endgame, int32_t material) {
 
 int evaluate() {
   assert(king_square(WHITE) < LIST_END && king_square(BLACK) < LIST_END);
+  assert(SearchPly >= 0 && SearchPly < PLY_RECORDS);
   start_evaluation();
   evaluate_pawns();
   evaluate_pieces();

@@ -2,6 +2,8 @@
 // loops that the full and the evasion generator share.
 #pragma once
 
+#include <cassert>
+
 #include "movegen/movegen.h"
 #include "movegen/movestack.h"
 #include "position/board.h"
@@ -44,18 +46,22 @@ inline MoveEntry* emit_en_passant(MoveEntry* out, int from, int to) {
 inline int usable_en_passant() {
   const int ep = EnPassant;
   if (!on_board(ep) || Board[ep] != EMPTY) return NO_SQUARE;
-  if (SideToMove == WHITE)
-    return rank_of(ep) == 5 && Board[ep - 16] == BLACK_PAWN && Board[ep + 16] == EMPTY
-               ? ep
-               : NO_SQUARE;
-  return rank_of(ep) == 2 && Board[ep + 16] == WHITE_PAWN && Board[ep - 16] == EMPTY ? ep
-                                                                                    : NO_SQUARE;
+  const int rank = SideToMove == WHITE ? 5 : 2;
+  const int ahead = SideToMove == WHITE ? -16 : 16;  // where the enemy pawn stands
+  const bool pushed = rank_of(ep) == rank && Board[ep + ahead] == Opponent * 8 + PAWN &&
+                      Board[ep - ahead] == EMPTY;
+  return pushed ? ep : NO_SQUARE;
 }
 
-// Where the current ply's list starts in the MoveStack.
-inline MoveEntry* list_begin() { return MoveStack + PlyRecords[SearchPly].move_list_start; }
+// Where the current ply's list starts in the MoveStack. The next ply's
+// record takes the list's end, so the current ply lies below the last record.
+inline MoveEntry* list_begin() {
+  assert(SearchPly >= 0 && SearchPly < PLY_RECORDS - 1);
+  return MoveStack + PlyRecords[SearchPly].move_list_start;
+}
 // Stores the end of the current ply's list as the next ply's list start.
 inline void list_close(const MoveEntry* out) {
+  assert(out - MoveStack <= MOVE_STACK_SIZE);
   PlyRecords[SearchPly + 1].move_list_start = int32_t(out - MoveStack);
 }
 
