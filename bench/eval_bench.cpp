@@ -6,6 +6,7 @@
 #include "eval/evaluate.h"
 #include "position/board.h"
 #include "position/history.h"
+#include "position/makemove.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ constexpr int RUNS = 5;
 }  // namespace
 
 int main() {
-  initialize();
+  if (!initialize()) return 1;
   constexpr int count = sizeof Positions / sizeof Positions[0];
   double best = 1e30;
   long long checksum = 0;
@@ -34,8 +35,7 @@ int main() {
     double took = 0;
     for (const char* fen : Positions) {
       read_fen(fen);
-      SearchPly = 0;
-      PlyRecords[0].Material = compute_material();
+      prepare_root_ply();
       const auto start = std::chrono::steady_clock::now();
       for (int i = 0; i < CALLS_PER_POSITION; ++i) checksum += evaluate();
       took += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

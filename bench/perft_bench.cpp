@@ -4,9 +4,9 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "eval/evaluate.h"
 #include "movegen/perft.h"
 #include "position/board.h"
+#include "position/makemove.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ constexpr int RUNS = 5;
 }  // namespace
 
 int main() {
-  initialize();
+  if (!initialize()) return 1;
   for (const BenchCase& c : Cases) {
     double best = 1e30;
     for (int run = 0; run < RUNS; ++run) {

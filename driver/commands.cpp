@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -10,7 +9,6 @@
 #include "driver/diagnostics.h"
 #include "movegen/attacks.h"
 #include "movegen/movegen.h"
-#include "movegen/perft.h"
 #include "position/board.h"
 #include "position/history.h"
 #include "position/moveinput.h"
@@ -102,7 +100,7 @@ void setoption_command(const char* args) {
   if (!starts_with_keyword(at_offset(option, 5), "value")) return;
   const int megabytes = hash_megabytes(read_number(at_offset(option, 11)));
   std::printf("setting hash size to %d\n", megabytes);
-  tt_resize(megabytes);
+  if (!tt_resize(megabytes)) ExitStatus = 1;
 }
 
 // Plays the words of a move list, each at search ply 0, until the line ends

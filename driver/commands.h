@@ -4,12 +4,32 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "position/history.h"
+#include "search/search.h"
+
 inline constexpr const char* ENGINE_NAME = "Tarvex";
-inline constexpr const char* ENGINE_VERSION = "0.9.4c QM";
+// The build passes the version, made from the project version in CMake.
+inline constexpr const char* ENGINE_VERSION = TARVEX_VERSION;
 
 // -1 while the program runs; the exit status once it must end ("quit", end
-// of input, a failed table allocation). main returns it.
+// of input, a failed table allocation). main ends the program: nothing deep
+// in a command calls exit, so tests can run those paths in-process.
 inline int ExitStatus = -1;
+
+// Bit 0 set once "uci" was received.
+inline int32_t UciMode;
+
+// Commands that make moves outside a search stop here, so that a search from
+// the resulting position (about sixty plies) still fits the game history.
+inline constexpr int MAX_COMMAND_GAME_PLY = GAME_HISTORY_SIZE - 2 * PLY_RECORDS;
+static_assert(MAX_COMMAND_GAME_PLY + DEEPEST_PLY < GAME_HISTORY_SIZE);
+
+// Whether a command outside a search has room at the current ply: generating
+// there writes the next ply's record, and a move also needs a game-history
+// entry (keeping room for a search from the position reached).
+inline bool command_has_room(bool making_move) {
+  return SearchPly < PLY_RECORDS - 1 && !(making_move && GamePly >= MAX_COMMAND_GAME_PLY);
+}
 
 inline constexpr int INPUT_LINE_SIZE = 4096;
 // The current input line, shared with the search's input polling.
@@ -17,7 +37,7 @@ inline char InputLine[INPUT_LINE_SIZE];
 
 // Reads one line (without its line feed) into `buffer`; returns the number of
 // characters stored. At most size - 1 are kept: the rest of a longer line is
-// read and dropped. At end of input sets ExitStatus 1 and returns -1.
+// read and dropped. At end of input it sets ExitStatus to 1 and returns -1.
 int read_line(char* buffer, int size, FILE* stream);
 // Runs the command of one line; the line's argument text replaces its
 // content. Always returns 0.

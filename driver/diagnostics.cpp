@@ -2,12 +2,14 @@
 
 #include <cstdio>
 
+#include "driver/commands.h"
 #include "eval/evaluate.h"
 #include "eval/see.h"
 #include "movegen/movegen.h"
 #include "movegen/movestack.h"
 #include "position/board.h"
 #include "position/display.h"
+#include "position/makemove.h"
 #include "position/moveinput.h"
 
 namespace {

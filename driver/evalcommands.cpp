@@ -6,6 +6,7 @@
 #include "eval/evaluate.h"
 #include "eval/see.h"
 #include "position/board.h"
+#include "position/makemove.h"
 
 namespace {
 

@@ -10,7 +10,7 @@ int main() {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   std::setvbuf(stdin, nullptr, _IONBF, 0);
   std::printf("\n\t %s %s \n\n", ENGINE_NAME, ENGINE_VERSION);
-  initialize();
+  if (!initialize()) return 1;
   while (ExitStatus < 0) {
     read_line(InputLine, INPUT_LINE_SIZE, stdin);
     if (ExitStatus < 0) dispatch_command(InputLine);

@@ -7,10 +7,27 @@
 
 #include "position/board.h"
 
-inline constexpr int32_t KNIGHT_VALUE = 330, BISHOP_VALUE = 330, ROOK_VALUE = 530,
-                         QUEEN_VALUE = 1050, KING_VALUE = 10000;
-inline constexpr int32_t PAWN_MIDGAME = 90, PAWN_ENDGAME = 100;
+// Pieces other than pawns are worth their PieceValue in both phases; a pawn
+// is worth less in the middlegame.
+inline constexpr int32_t PAWN_MIDGAME = 90, PAWN_ENDGAME = PieceValue[PAWN];
 inline constexpr int32_t ENDGAME_MATERIAL = 2730, FULL_MATERIAL = 8460;
+
+// Rooks: on the seventh rank (more with the enemy king on the eighth), on a
+// file without own pawns (more without any pawns).
+inline constexpr int32_t ROOK_ON_SEVENTH = 10, ROOK_ON_SEVENTH_KING_ON_EIGHTH = 30;
+inline constexpr int32_t ROOK_OPEN_FILE = 15, ROOK_HALF_OPEN_FILE = 5;
+// The bishop pair, per pawn missing from the sixteen.
+inline constexpr int32_t BISHOP_PAIR_PER_MISSING_PAWN = 4;
+
+// Pawn structure penalties, middlegame and endgame.
+inline constexpr int32_t DOUBLED_PAWN_MIDGAME = 4, DOUBLED_PAWN_ENDGAME = 7;
+inline constexpr int32_t UNSUPPORTED_PAWN_MIDGAME = 7, UNSUPPORTED_PAWN_ENDGAME = 14;
+// A rook right behind a passed pawn, own (bonus) or enemy (penalty).
+inline constexpr int32_t ROOK_BEHIND_PASSED_PAWN = 20;
+
+// Opening terms: a rook shut in by its own king, a centre square attacked by
+// own pawns.
+inline constexpr int32_t SHUT_IN_ROOK = 60, CENTRE_PAWN_ATTACK = 5;
 
 // A per-square table: value[side][square], 0 off the board.
 struct SquareTable {

@@ -48,7 +48,7 @@ void score_pieces(PlyRecord& record) {
 
   FOR_EACH_PIECE(base + KNIGHT, sq) {
     ++knights;
-    sum += KNIGHT_VALUE + KnightTable[S][sq];
+    sum += PieceValue[KNIGHT] + KnightTable[S][sq];
     if (map[sq] & ATTACK_PAWN) sum += KnightOutpostTable[S][sq];
     mark_steps(map, sq, KnightOffsets, ATTACK_MINOR);
   }
@@ -56,30 +56,33 @@ void score_pieces(PlyRecord& record) {
     ++bishops;
     int seen = 0;
     for (int i = 0; i < 4; ++i) seen += walk_ray(map, sq, BishopDirections[i], ATTACK_MINOR);
-    sum += BISHOP_VALUE + BishopTable[S][sq] + BishopMobility[seen];
+    sum += PieceValue[BISHOP] + BishopTable[S][sq] + BishopMobility[seen];
   }
   FOR_EACH_PIECE(base + ROOK, sq) {
     ++rooks;
-    sum += ROOK_VALUE + RookTable[S][sq];
-    if (RelativeRank[S][sq] == 6) seventh += enemy_king_rank == 7 ? 30 : 10;
+    sum += PieceValue[ROOK] + RookTable[S][sq];
+    if (RelativeRank[S][sq] == 6)
+      seventh += enemy_king_rank == 7 ? ROOK_ON_SEVENTH_KING_ON_EIGHTH : ROOK_ON_SEVENTH;
     const int file = file_of(sq) + 1;
-    if (pawns_on_file[S][file] == 0) sum += pawns_on_file[O][file] == 0 ? 15 : 5;
+    if (pawns_on_file[S][file] == 0)
+      sum += pawns_on_file[O][file] == 0 ? ROOK_OPEN_FILE : ROOK_HALF_OPEN_FILE;
     int seen = 0;
     for (int i = 0; i < 4; ++i) seen += walk_ray(map, sq, RookDirections[i], ATTACK_ROOK);
     sum += RookMobility[seen];
   }
   FOR_EACH_PIECE(base + QUEEN, sq) {
     ++queens;
-    sum += QUEEN_VALUE + QueenTable[S][sq];
+    sum += PieceValue[QUEEN] + QueenTable[S][sq];
     for (int i = 0; i < 8; ++i) walk_ray(map, sq, QueenDirections[i], ATTACK_QUEEN);
   }
   int32_t king_midgame = 0, king_endgame = 0;
   FOR_EACH_PIECE(base + KING, sq) {
     mark_steps(map, sq, KingOffsets, ATTACK_KING);
-    king_midgame += KING_VALUE + KingMidgameTable[S][sq];
-    king_endgame += KING_VALUE + KingEndgameTable[S][sq];
+    king_midgame += PieceValue[KING] + KingMidgameTable[S][sq];
+    king_endgame += PieceValue[KING] + KingEndgameTable[S][sq];
   }
-  if (bishops > 1) sum += 4 * (16 - record.pawn_count[WHITE] - record.pawn_count[BLACK]);
+  if (bishops > 1)
+    sum += BISHOP_PAIR_PER_MISSING_PAWN * (16 - record.pawn_count[WHITE] - record.pawn_count[BLACK]);
   midgame_score[S] += king_midgame + sum;
   endgame_score[S] += king_endgame + sum + seventh;
 
@@ -128,6 +131,7 @@ int32_t blend_score(int32_t midgame, int32_t endgame, int32_t material) {
 
 int evaluate() {
   assert(king_square(WHITE) < LIST_END && king_square(BLACK) < LIST_END);
+  assert(SearchPly >= 0 && SearchPly < PLY_RECORDS);
   start_evaluation();
   evaluate_pawns();
   evaluate_pieces();
@@ -139,9 +143,4 @@ int evaluate() {
                           endgame_score[WHITE] - endgame_score[BLACK], record.Material);
   if (insufficient_material(record)) score = 0;
   return SideToMove == WHITE ? score : -score;
-}
-
-void prepare_root_ply() {
-  SearchPly = 0;
-  PlyRecords[0].Material = compute_material();
 }

@@ -12,7 +12,3 @@ int evaluate();
 // middlegame share grows with the material, truncated toward zero; at or
 // below it the endgame score alone.
 int32_t blend_score(int32_t midgame, int32_t endgame, int32_t material);
-
-// The part of a search's start that a lone evaluation needs: SearchPly 0 and
-// the material of ply 0 counted from the board.
-void prepare_root_ply();

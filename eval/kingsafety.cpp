@@ -55,7 +55,7 @@ int undeveloped() {
          ((CastleRights & rights) != 0);
 }
 
-// 60 for each wing where side S's king stands beside its rook's corner with
+// SHUT_IN_ROOK for each wing where side S's king stands beside its rook's corner with
 // that rook still shut in.
 template <int S>
 int32_t shut_in_rooks() {
@@ -64,20 +64,21 @@ int32_t shut_in_rooks() {
   int32_t penalty = 0;
   if ((Board[back + F1] == king || Board[back + G1] == king) &&
       (Board[back + G1] == rook || Board[back + H1] == rook))
-    penalty += 60;
+    penalty += SHUT_IN_ROOK;
   if ((Board[back + C1] == king || Board[back + D1] == king) &&
       (Board[back + A1] == rook || Board[back + B1] == rook))
-    penalty += 60;
+    penalty += SHUT_IN_ROOK;
   return penalty;
 }
 
-// 5 for each of the four centre squares of `rank` that side S's pawns attack.
+// CENTRE_PAWN_ATTACK for each of the four centre squares of `rank` that side
+// S's pawns attack.
 template <int S>
 int32_t centre_control(int rank) {
   const uint8_t* map = AttackMap[S];
   int32_t bonus = 0;
   for (int file = 2; file <= 5; ++file)
-    if (map[rank * 16 + file] & ATTACK_PAWN) bonus += 5;
+    if (map[rank * 16 + file] & ATTACK_PAWN) bonus += CENTRE_PAWN_ATTACK;
   return bonus;
 }
 

@@ -48,13 +48,13 @@ void judge_pawns() {
   FOR_EACH_PIECE(S * 8 + PAWN, sq) {
     const int file = file_of(sq) + 1, rank = rank_of(sq);
     if (pawns_on_file[S][file] > 1) {
-      midgame -= 4;
-      endgame -= 7;
+      midgame -= DOUBLED_PAWN_MIDGAME;
+      endgame -= DOUBLED_PAWN_ENDGAME;
     }
     // No own pawn beside it, level or behind: none can ever defend it.
     if (behind<S>(rank, own[file - 1]) && behind<S>(rank, own[file + 1])) {
-      midgame -= 7;
-      endgame -= 14;
+      midgame -= UNSUPPORTED_PAWN_MIDGAME;
+      endgame -= UNSUPPORTED_PAWN_ENDGAME;
     }
     // No enemy pawn ahead of it on its own or a neighbouring file.
     if (!behind<S>(rank, enemy[file - 1]) && !behind<S>(rank, enemy[file]) &&
@@ -104,8 +104,8 @@ int32_t passed_pawn_bonus(int side, int square, int rank) {
   // The first piece behind it, if a rook, pushes or holds it back.
   int behind = square - ahead;
   while (Board[behind] == EMPTY) behind -= ahead;
-  if (Board[behind] == side * 8 + ROOK) bonus += 20;
-  else if (Board[behind] == (side ^ 1) * 8 + ROOK) bonus -= 20;
+  if (Board[behind] == side * 8 + ROOK) bonus += ROOK_BEHIND_PASSED_PAWN;
+  else if (Board[behind] == (side ^ 1) * 8 + ROOK) bonus -= ROOK_BEHIND_PASSED_PAWN;
 
   if (current_material() < ENDGAME_MATERIAL) {
     bonus += base * king_distance(square, king_square(side ^ 1)) / 10 -

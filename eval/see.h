@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "eval/attackmap.h"
+#include "position/board.h"
 #include "position/move.h"
 
 // Exchange values by piece code: pawn 1, minor 3, rook 5, queen 10, king 100;
@@ -10,7 +12,8 @@
 inline constexpr int32_t SeeValue[33] = {0, 1, 3, 3, 5, 10, 100, 0, 0, 1, 3, 3, 5, 10, 100, 0, 0};
 
 // Attack-map kind bit by piece kind.
-inline constexpr uint8_t AttackerBit[8] = {0, 0x08, 0x10, 0x10, 0x20, 0x40, 0x80, 0};
+inline constexpr uint8_t AttackerBit[8] = {
+    0, ATTACK_PAWN, ATTACK_MINOR, ATTACK_MINOR, ATTACK_ROOK, ATTACK_QUEEN, ATTACK_KING, 0};
 
 // A 256-entry table indexed by an attack-map byte.
 struct ByteTable {
@@ -19,14 +22,14 @@ struct ByteTable {
 };
 
 // For a byte with at least one attacker: the exchange value of its cheapest
-// kind, pawn first, 10 when no kind bit is set.
+// kind, pawn first, a queen's when no kind bit is set.
 constexpr ByteTable least_attacker_table() {
-  constexpr int values[5] = {1, 3, 5, 10, 100};
+  constexpr int kinds[5] = {PAWN, KNIGHT, ROOK, QUEEN, KING};  // by kind bit, cheapest first
   ByteTable t{};
   for (int x = 0; x < 256; ++x) {
-    t.value[x] = 10;
+    t.value[x] = uint8_t(SeeValue[QUEEN]);
     for (int k = 4; k >= 0; --k)
-      if (x & (0x08 << k)) t.value[x] = uint8_t(values[k]);
+      if (x & AttackerBit[kinds[k]]) t.value[x] = uint8_t(SeeValue[kinds[k]]);
   }
   return t;
 }
@@ -38,9 +41,9 @@ constexpr ByteTable least_attacker_table() {
 constexpr ByteTable attackers_after_table() {
   ByteTable t{};
   for (int x = 0; x < 256; ++x) {
-    const int count = x & 0x07, kinds = x & 0xF8;
+    const int count = x & ATTACK_COUNT, kinds = x & ~ATTACK_COUNT;
     int kind_count = 0;
-    for (int b = 0x08; b <= 0x80; b <<= 1) kind_count += (kinds & b) != 0;
+    for (int b = ATTACK_PAWN; b <= ATTACK_KING; b <<= 1) kind_count += (kinds & b) != 0;
     const int cheapest = kinds & -kinds;
     if (count == 0) t.value[x] = uint8_t(x);
     else t.value[x] = uint8_t((count <= kind_count ? kinds & ~cheapest : kinds) | (count - 1));

@@ -1,10 +1,13 @@
 // Attack and check tests on the board and piece lists (no attack maps).
 #pragma once
 
+#include "position/board.h"
 #include "position/move.h"
 
 // Directions-table bit of each piece code (pawns by colour).
-inline constexpr int PieceMask[16] = {0, 2, 4, 8, 16, 32, 64, 0, 0, 1, 4, 8, 16, 32, 64, 0};
+inline constexpr int PieceMask[16] = {
+    0, DIR_WHITE_PAWN, DIR_KNIGHT, DIR_BISHOP, DIR_ROOK, DIR_QUEEN, DIR_KING, 0,
+    0, DIR_BLACK_PAWN, DIR_KNIGHT, DIR_BISHOP, DIR_ROOK, DIR_QUEEN, DIR_KING, 0};
 
 // True when a piece of `side` attacks the on-board square.
 bool square_attacked(int side, int square);

@@ -1,6 +1,10 @@
-// Small writers shared by the three generators.
+// Small writers shared by the three generators, and the step, slide and pawn
+// loops that the full and the evasion generator share.
 #pragma once
 
+#include <cassert>
+
+#include "movegen/movegen.h"
 #include "movegen/movestack.h"
 #include "position/board.h"
 
@@ -34,20 +38,94 @@ inline MoveEntry* emit_en_passant(MoveEntry* out, int from, int to) {
   return emit(out, from, to, MOVE_PAWN | MOVE_CAPTURE | MOVE_EN_PASSANT);
 }
 
-// EnPassant when an en-passant capture from it can be made soundly: an empty
-// square on the sixth rank of the side to move with an enemy pawn in front of
-// it; NO_SQUARE otherwise. A FEN can set EnPassant to any number.
+// EnPassant when an en-passant capture to it can be made soundly and the
+// double push it names could have been played: an empty square on the sixth
+// rank of the side to move, an enemy pawn in front of it and the square the
+// pawn came from empty; NO_SQUARE otherwise. A FEN can set EnPassant to any
+// number.
 inline int usable_en_passant() {
   const int ep = EnPassant;
   if (!on_board(ep) || Board[ep] != EMPTY) return NO_SQUARE;
-  if (SideToMove == WHITE)
-    return rank_of(ep) == 5 && Board[ep - 16] == BLACK_PAWN ? ep : NO_SQUARE;
-  return rank_of(ep) == 2 && Board[ep + 16] == WHITE_PAWN ? ep : NO_SQUARE;
+  const int rank = SideToMove == WHITE ? 5 : 2;
+  const int ahead = SideToMove == WHITE ? -16 : 16;  // where the enemy pawn stands
+  const bool pushed = rank_of(ep) == rank && Board[ep + ahead] == Opponent * 8 + PAWN &&
+                      Board[ep - ahead] == EMPTY;
+  return pushed ? ep : NO_SQUARE;
 }
 
-// Where the current ply's list starts in the MoveStack.
-inline MoveEntry* list_begin() { return MoveStack + PlyRecords[SearchPly].move_list_start; }
+// Where the current ply's list starts in the MoveStack. The next ply's
+// record takes the list's end, so the current ply lies below the last record.
+inline MoveEntry* list_begin() {
+  assert(SearchPly >= 0 && SearchPly < PLY_RECORDS - 1);
+  return MoveStack + PlyRecords[SearchPly].move_list_start;
+}
 // Stores the end of the current ply's list as the next ply's list start.
 inline void list_close(const MoveEntry* out) {
+  assert(out - MoveStack <= MOVE_STACK_SIZE);
   PlyRecords[SearchPly + 1].move_list_start = int32_t(out - MoveStack);
+}
+
+// The targets a shared loop keeps: every one (the full generator) or only
+// the squares marked in the EvasionMask (the evasion generator). The loops
+// and their orders are the same for both; only this test differs.
+enum class Targets { ALL, EVASION_MASK };
+
+// For an on-board square.
+template <Targets T>
+inline bool wanted(int sq) {
+  if constexpr (T == Targets::ALL) return true;
+  else return EvasionMask[sq] != 0;
+}
+
+// King and knight moves: quiet to an empty target, capture of an enemy.
+template <Targets T>
+inline MoveEntry* step_moves(MoveEntry* out, int from, const int* offsets, int enemy) {
+  for (; *offsets; ++offsets) {
+    const int t = from + *offsets;
+    if constexpr (T != Targets::ALL) {
+      if (!on_board(t) || !wanted<T>(t)) continue;
+    }
+    if (Board[t] == EMPTY) out = emit(out, from, t, 0);
+    else if (side_of(Board[t]) == enemy) out = emit(out, from, t, MOVE_CAPTURE);
+  }
+  return out;
+}
+
+// Slider moves: the empty squares of each ray, then a capture of an enemy.
+template <Targets T>
+inline MoveEntry* slide_moves(MoveEntry* out, int from, const int* directions, int enemy) {
+  for (; *directions; ++directions) {
+    int t = from + *directions;
+    for (; Board[t] == EMPTY; t += *directions)
+      if (wanted<T>(t)) out = emit(out, from, t, 0);
+    if (side_of(Board[t]) == enemy && wanted<T>(t)) out = emit(out, from, t, MOVE_CAPTURE);
+  }
+  return out;
+}
+
+// Pawn moves: the two captures (promoting to all four pieces from the
+// seventh rank, en passant on the usable square `ep`), then the push with
+// its promotions or its double push. En passant is kept whether or not its
+// square is marked: the capture can block a check as well as take the checker.
+template <Targets T>
+inline MoveEntry* pawn_moves(MoveEntry* out, int side, int enemy, int ep) {
+  const int* offsets = PieceOffsets[side * 8 + PAWN];
+  const int push = offsets[2];
+  FOR_EACH_PIECE(side * 8 + PAWN, sq) {
+    const int rank = RelativeRank[side][sq];
+    for (int i = 0; i < 2; ++i) {
+      const int t = sq + offsets[i];
+      if (side_of(Board[t]) == enemy) {
+        if (wanted<T>(t)) out = emit_pawn_capture(out, sq, t, rank);
+      } else if (t == ep) {
+        out = emit_en_passant(out, sq, t);
+      }
+    }
+    const int t = sq + push;
+    if (Board[t] != EMPTY) continue;
+    if (wanted<T>(t)) out = emit_pawn_push(out, sq, t, rank);
+    if (rank == 1 && Board[t + push] == EMPTY && wanted<T>(t + push))
+      out = emit(out, sq, t + push, MOVE_PAWN);
+  }
+  return out;
 }

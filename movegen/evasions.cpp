@@ -16,51 +16,6 @@ inline int mark_line(int king, int step, int code1, int code2) {
   return 1;
 }
 
-// A knight move to a marked square.
-inline MoveEntry* knight_evasions(MoveEntry* out, int from, int enemy) {
-  for (const int* o = KnightOffsets; *o; ++o) {
-    const int t = from + *o;
-    if (!on_board(t) || !EvasionMask[t]) continue;
-    if (Board[t] == EMPTY) out = emit(out, from, t, 0);
-    else if (side_of(Board[t]) == enemy) out = emit(out, from, t, MOVE_CAPTURE);
-  }
-  return out;
-}
-
-// Slider moves that stop on a marked square: blocks and captures.
-inline MoveEntry* slide_evasions(MoveEntry* out, int from, const int* directions, int enemy) {
-  for (; *directions; ++directions) {
-    int t = from + *directions;
-    for (; Board[t] == EMPTY; t += *directions)
-      if (EvasionMask[t]) out = emit(out, from, t, 0);
-    if (side_of(Board[t]) == enemy && EvasionMask[t]) out = emit(out, from, t, MOVE_CAPTURE);
-  }
-  return out;
-}
-
-// Pawn captures of the checker, en passant, and pushes that block.
-inline MoveEntry* pawn_evasions(MoveEntry* out, int side, int enemy, int ep) {
-  const int* offsets = PieceOffsets[side * 8 + PAWN];
-  const int push = offsets[2];
-  FOR_EACH_PIECE(side * 8 + PAWN, sq) {
-    const int rank = RelativeRank[side][sq];
-    for (int i = 0; i < 2; ++i) {
-      const int t = sq + offsets[i];
-      if (on_board(t) && EvasionMask[t]) {
-        if (side_of(Board[t]) == enemy) out = emit_pawn_capture(out, sq, t, rank);
-      } else if (t == ep) {
-        out = emit_en_passant(out, sq, t);
-      }
-    }
-    const int t = sq + push;
-    if (Board[t] != EMPTY) continue;
-    if (EvasionMask[t]) out = emit_pawn_push(out, sq, t, rank);
-    if (rank == 1 && Board[t + push] == EMPTY && EvasionMask[t + push])
-      out = emit(out, sq, t + push, MOVE_PAWN);
-  }
-  return out;
-}
-
 }  // namespace
 
 int find_checkers() {
@@ -104,11 +59,12 @@ void generate_evasions() {
     else if (side_of(Board[t]) == enemy) out = emit(out, king, t, MOVE_CAPTURE);
   }
   if (count < 2) {
-    FOR_EACH_PIECE(base + KNIGHT, sq) out = knight_evasions(out, sq, enemy);
-    FOR_EACH_PIECE(base + BISHOP, sq) out = slide_evasions(out, sq, BishopDirections, enemy);
-    FOR_EACH_PIECE(base + ROOK, sq) out = slide_evasions(out, sq, RookDirections, enemy);
-    FOR_EACH_PIECE(base + QUEEN, sq) out = slide_evasions(out, sq, QueenDirections, enemy);
-    out = pawn_evasions(out, side, enemy, usable_en_passant());
+    constexpr Targets T = Targets::EVASION_MASK;
+    FOR_EACH_PIECE(base + KNIGHT, sq) out = step_moves<T>(out, sq, KnightOffsets, enemy);
+    FOR_EACH_PIECE(base + BISHOP, sq) out = slide_moves<T>(out, sq, BishopDirections, enemy);
+    FOR_EACH_PIECE(base + ROOK, sq) out = slide_moves<T>(out, sq, RookDirections, enemy);
+    FOR_EACH_PIECE(base + QUEEN, sq) out = slide_moves<T>(out, sq, QueenDirections, enemy);
+    out = pawn_moves<T>(out, side, enemy, usable_en_passant());
   }
   list_close(out);
 }

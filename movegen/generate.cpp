@@ -15,34 +15,11 @@ struct CastlingMove {
 
 // Short before long for each side.
 constexpr CastlingMove CastlingMoves[4] = {
-    {CASTLE_WK, E1, H1, F1, G1, G1, 0x800406},
-    {CASTLE_WQ, E1, A1, D1, C1, B1, 0x800402},
-    {CASTLE_BK, E8, H8, F8, G8, G8, 0x807476},
-    {CASTLE_BQ, E8, A8, D8, C8, B8, 0x807472},
+    {CASTLE_WK, E1, H1, F1, G1, G1, WHITE_SHORT_CASTLE},
+    {CASTLE_WQ, E1, A1, D1, C1, B1, WHITE_LONG_CASTLE},
+    {CASTLE_BK, E8, H8, F8, G8, G8, BLACK_SHORT_CASTLE},
+    {CASTLE_BQ, E8, A8, D8, C8, B8, BLACK_LONG_CASTLE},
 };
-
-// King and knight moves: quiet to an empty target, capture of an enemy.
-inline MoveEntry* step_moves(MoveEntry* out, int from, const int* offsets, int enemy) {
-  for (; *offsets; ++offsets) {
-    const int t = from + *offsets;
-    if (Board[t] == EMPTY) out = emit(out, from, t, 0);
-    else if (side_of(Board[t]) == enemy) out = emit(out, from, t, MOVE_CAPTURE);
-  }
-  return out;
-}
-
-// Slider moves: every empty square of each ray, then a capture of an enemy.
-inline MoveEntry* slide_moves(MoveEntry* out, int from, const int* directions, int enemy) {
-  for (; *directions; ++directions) {
-    int t = from + *directions;
-    while (Board[t] == EMPTY) {
-      out = emit(out, from, t, 0);
-      t += *directions;
-    }
-    if (side_of(Board[t]) == enemy) out = emit(out, from, t, MOVE_CAPTURE);
-  }
-  return out;
-}
 
 // Castling short before long. Besides the right, the king and the rook must
 // stand on their start squares, so a FEN right without them gives nothing.
@@ -57,27 +34,6 @@ inline MoveEntry* castling_moves(MoveEntry* out, int side) {
     if (square_attacked(side ^ 1, c.king) || square_attacked(side ^ 1, c.pass)) continue;
     out->move = c.move;
     ++out;
-  }
-  return out;
-}
-
-// Pawn moves of the full generator: captures (promoting to all four pieces
-// on the last rank, en passant on the usable square), then the push with its
-// promotions or its double push.
-inline MoveEntry* pawn_moves(MoveEntry* out, int side, int enemy, int ep) {
-  const int* offsets = PieceOffsets[side * 8 + PAWN];
-  const int push = offsets[2];
-  FOR_EACH_PIECE(side * 8 + PAWN, sq) {
-    const int rank = RelativeRank[side][sq];
-    for (int i = 0; i < 2; ++i) {
-      const int t = sq + offsets[i];
-      if (side_of(Board[t]) == enemy) out = emit_pawn_capture(out, sq, t, rank);
-      else if (t == ep) out = emit_en_passant(out, sq, t);
-    }
-    const int t = sq + push;
-    if (Board[t] != EMPTY) continue;
-    out = emit_pawn_push(out, sq, t, rank);
-    if (rank == 1 && Board[t + push] == EMPTY) out = emit(out, sq, t + push, MOVE_PAWN);
   }
   return out;
 }
@@ -100,6 +56,9 @@ inline MoveEntry* step_captures(MoveEntry* out, int from, const int* offsets, in
   }
   return out;
 }
+
+// The capture generator's loops walk without writing quiet moves and promote
+// to a queen only, so they stay apart from the shared ones.
 
 // Pawn moves of the capture generator: captures (queen promotion only), en
 // passant, and the queen promotion by push.
@@ -127,13 +86,14 @@ inline MoveEntry* pawn_captures(MoveEntry* out, int side, int enemy, int ep) {
 void generate_moves() {
   const int side = SideToMove, enemy = Opponent, base = side * 8;
   MoveEntry* out = list_begin();
-  FOR_EACH_PIECE(base + KING, sq) out = step_moves(out, sq, KingOffsets, enemy);
+  constexpr Targets T = Targets::ALL;
+  FOR_EACH_PIECE(base + KING, sq) out = step_moves<T>(out, sq, KingOffsets, enemy);
   if (CastleRights) out = castling_moves(out, side);
-  out = pawn_moves(out, side, enemy, usable_en_passant());
-  FOR_EACH_PIECE(base + KNIGHT, sq) out = step_moves(out, sq, KnightOffsets, enemy);
-  FOR_EACH_PIECE(base + BISHOP, sq) out = slide_moves(out, sq, BishopDirections, enemy);
-  FOR_EACH_PIECE(base + ROOK, sq) out = slide_moves(out, sq, RookDirections, enemy);
-  FOR_EACH_PIECE(base + QUEEN, sq) out = slide_moves(out, sq, QueenDirections, enemy);
+  out = pawn_moves<T>(out, side, enemy, usable_en_passant());
+  FOR_EACH_PIECE(base + KNIGHT, sq) out = step_moves<T>(out, sq, KnightOffsets, enemy);
+  FOR_EACH_PIECE(base + BISHOP, sq) out = slide_moves<T>(out, sq, BishopDirections, enemy);
+  FOR_EACH_PIECE(base + ROOK, sq) out = slide_moves<T>(out, sq, RookDirections, enemy);
+  FOR_EACH_PIECE(base + QUEEN, sq) out = slide_moves<T>(out, sq, QueenDirections, enemy);
   list_close(out);
 }
 

@@ -16,6 +16,3 @@ inline constexpr int PERFT_MAX_DEPTH = PLY_RECORDS - 1;
 // current position, at the current ply. Evaluates every interior node for the
 // attack maps the evasion generator reads.
 void perft(int depth);
-// The "perft" command: its argument text holds the depth (0 to
-// PERFT_MAX_DEPTH); anything else is refused with one line.
-void perft_command(const char* args);

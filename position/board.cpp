@@ -72,16 +72,31 @@ int32_t compute_material() {
   return material;
 }
 
-void initialize() {
+bool lists_agree_with_board() {
+  int listed = 0, pieces = 0;
+  for (int code = 0; code < 16; ++code) {
+    int prev = LIST_HEAD + code;
+    FOR_EACH_PIECE(code, sq) {
+      if (!on_board(sq) || Board[sq] != code || list_prev(sq) != prev || ++listed > 64)
+        return false;
+      prev = sq;
+    }
+  }
+  for (int sq = 0; sq < 128; ++sq)
+    if (on_board(sq) && Board[sq] != EMPTY) ++pieces;
+  return listed == pieces;
+}
+
+// The calls into eval/ and search/ build their tables here, once.
+bool initialize() {
   PlyRecords[0].move_list_start = 0;
   PlyRecords[1].move_list_start = 0;
-  DepthLimit = 50;
   SearchPly = 0;
-  UciMode = 0;
   clear_position();
-  tt_init();
+  if (!tt_init()) return false;
   build_king_distance();
   build_direction_table();
   build_see_table();
   read_fen(START_FEN);
+  return true;
 }

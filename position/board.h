@@ -48,9 +48,11 @@ inline int list_prev(int sq) { return PieceList[2 * sq + 1]; }
 inline int list_first(int code) { return PieceList[2 * (LIST_HEAD + code)]; }
 inline int king_square(int side) { return list_first(side * 8 + KING); }
 
-// Walks the squares holding pieces of one code, in list order.
+// Walks the squares holding pieces of one code, in list order. A list ends
+// at LIST_END and every square of a piece lies below it: one bit test ends
+// the walk.
 #define FOR_EACH_PIECE(code, sq) \
-  for (int sq = list_first(code); !((sq) & 0x80); sq = list_next(sq))
+  for (int sq = list_first(code); !((sq) & LIST_END); sq = list_next(sq))
 
 // List edits; the order they leave is observable (move generation order).
 inline void list_add(int code, int sq) {
@@ -91,11 +93,6 @@ inline uint64_t HashKey;
 
 constexpr uint32_t key_low(uint64_t key) { return uint32_t(key); }
 constexpr uint32_t key_high(uint64_t key) { return uint32_t(key >> 32); }
-
-// Largest iteration depth of a search, in plies.
-inline int32_t DepthLimit = 50;
-// Bit 0 set once "uci" was received.
-inline int32_t UciMode;
 
 // Constant tables.
 struct DirectionEntry {
@@ -156,8 +153,9 @@ inline constexpr const char* START_FEN =
 // Empty board, empty lists, scalar state reset (SearchPly is kept).
 void clear_position();
 // Builds the tables, allocates the transposition table and sets the start
-// position. Ends the program with status 1 if the allocation fails.
-void initialize();
+// position. False when the allocation failed (after its error line): the
+// program must then end with status 1.
+bool initialize();
 // Sets the position from FEN text; 0 when read, -1 after a bad placement
 // character (after printing "FEN error ").
 int read_fen(const char* text);
@@ -165,3 +163,7 @@ int read_fen(const char* text);
 uint64_t compute_hash_key();
 // Total PieceValue of all non-king pieces on the board.
 int32_t compute_material();
+// True when the piece lists and the board agree: every listed square holds
+// the list's code and is listed once, every piece on the board is listed,
+// and each node's previous link points back. For debug checks and tests.
+bool lists_agree_with_board();

@@ -1,16 +1,15 @@
-// Per-ply search records, the game history, and making and unmaking moves.
+// Per-ply search records and the game history; making and unmaking moves
+// (position/makemove.h) writes them.
 #pragma once
 
 #include <cstdint>
 
 #include "position/board.h"
+#include "position/makemove.h"
 #include "position/move.h"
 
 inline constexpr int PLY_RECORDS = 60;
 inline constexpr int GAME_HISTORY_SIZE = 2048;
-// Commands that make moves outside a search stop here, so that a search from
-// the resulting position (about sixty plies) still fits the game history.
-inline constexpr int MAX_COMMAND_GAME_PLY = GAME_HISTORY_SIZE - 2 * PLY_RECORDS;
 
 struct PlyRecord {
   int32_t Material;
@@ -42,20 +41,3 @@ struct GameRecord {
 
 inline PlyRecord PlyRecords[PLY_RECORDS];
 inline GameRecord GameHistory[GAME_HISTORY_SIZE];
-
-// Whether a command outside a search has room at the current ply: generating
-// there writes the next ply's record, and a move also needs a game-history
-// entry (keeping room for a search from the position reached).
-inline bool command_has_room(bool making_move) {
-  return SearchPly < PLY_RECORDS - 1 && !(making_move && GamePly >= MAX_COMMAND_GAME_PLY);
-}
-
-// Makes a generated move of the current position; SearchPly and GamePly rise.
-void make_move(Move move);
-// Takes back the move last made at SearchPly - 1.
-void unmake_move(Move move);
-// Passes the turn; records move 0 in the game history.
-void make_null_move();
-void unmake_null_move();
-// True when the current position occurred since the last capture or pawn move.
-bool is_repetition();

@@ -1,3 +1,7 @@
+#include "position/makemove.h"
+
+#include <cassert>
+
 #include "position/board.h"
 #include "position/history.h"
 #include "position/zobrist.h"
@@ -38,6 +42,8 @@ inline uint64_t psq(int code, int sq) { return ZobristKeys.piece_square[code][sq
 }  // namespace
 
 void make_move(Move move) {
+  assert(SearchPly >= 0 && SearchPly < PLY_RECORDS - 1);
+  assert(GamePly >= 0 && GamePly < GAME_HISTORY_SIZE - 1);
   PlyRecord& r = PlyRecords[SearchPly];
   PlyRecord& next = PlyRecords[SearchPly + 1];
   const int f = move_from(move), t = move_to(move);
@@ -79,7 +85,7 @@ void make_move(Move move) {
     list_remove(f);
     list_add(n, t);
     key ^= psq(n, t);
-    material += PieceValue[n] - 100;
+    material += PieceValue[n] - PieceValue[PAWN];
   } else {
     Board[t] = uint8_t(p);
     list_move(f, t);
@@ -113,9 +119,11 @@ void make_move(Move move) {
   ++GamePly;
   GameHistory[GamePly].move = move;
   GameHistory[GamePly].key = key;
+  assert(lists_agree_with_board());
 }
 
 void unmake_move(Move move) {
+  assert(SearchPly > 0 && GamePly > 0);
   --SearchPly;
   const PlyRecord& r = PlyRecords[SearchPly];
   SideToMove ^= 1;
@@ -161,9 +169,12 @@ void unmake_move(Move move) {
     Board[rook.from] = uint8_t(rook.code);
     list_move(rook.to, rook.from);
   }
+  assert(lists_agree_with_board());
 }
 
 void make_null_move() {
+  assert(SearchPly >= 0 && SearchPly < PLY_RECORDS - 1);
+  assert(GamePly >= 0 && GamePly < GAME_HISTORY_SIZE - 1);
   PlyRecord& r = PlyRecords[SearchPly];
   PlyRecord& next = PlyRecords[SearchPly + 1];
   r.saved_en_passant = EnPassant;
@@ -185,6 +196,7 @@ void make_null_move() {
 }
 
 void unmake_null_move() {
+  assert(SearchPly > 0 && GamePly > 0);
   --SearchPly;
   const PlyRecord& r = PlyRecords[SearchPly];
   HashKey = r.saved_key;
@@ -202,4 +214,9 @@ bool is_repetition() {
   for (int i = g - f < 0 ? 0 : g - f; i < g; ++i)
     if (GameHistory[i].key == HashKey) return true;
   return false;
+}
+
+void prepare_root_ply() {
+  SearchPly = 0;
+  PlyRecords[0].Material = compute_material();
 }

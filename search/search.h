@@ -20,12 +20,15 @@ inline constexpr int ONE_PLY = 4;
 // A search therefore reaches SearchPly MAX_SEARCH_PLY + 1 at most: every ply
 // record, attack-map pair, PV row and move list it touches lies below 52.
 inline constexpr int MAX_SEARCH_PLY = 50;
+inline constexpr int DEEPEST_PLY = MAX_SEARCH_PLY + 1;
 
 // SearchMode bits: while either is set the clock does not stop the search.
 inline constexpr int32_t SEARCH_INFINITE = 1;
 inline constexpr int32_t SEARCH_PONDER = 2;
 
 inline int32_t SearchMode;
+// Largest iteration depth of a search, in plies.
+inline int32_t DepthLimit = 50;
 // Clock reading (milliseconds) at which a timed search stops.
 inline int64_t StopTime;
 // Raised by search_poll; every node returns at once while it is up.

@@ -11,29 +11,35 @@ namespace {
 
 constexpr size_t MEGABYTE = 1048576;
 
-void allocate(size_t bytes, int32_t entries) {
+// On failure the table is left empty (no block, no entries): nothing may
+// touch it before the program ends.
+bool allocate(size_t bytes, int32_t entries) {
   TransTable = static_cast<TransEntry*>(std::malloc(bytes));
   if (!TransTable) {
+    TransEntryCount = 0;
     std::printf("ERROR: Couldn't allocate memory for hash table\n");
-    std::exit(1);
+    return false;
   }
   TransEntryCount = entries;
   tt_clear();
+  return true;
 }
 
 }  // namespace
 
-void tt_init() { allocate(4 * MEGABYTE, 262144); }
+bool tt_init() { return allocate(4 * MEGABYTE, 262144); }
 
 // The last 32 bytes of a resized block are never used.
-void tt_resize(int megabytes) {
+bool tt_resize(int megabytes) {
   std::free(TransTable);
   TransTable = nullptr;
   const size_t bytes = size_t(megabytes) * MEGABYTE;
-  allocate(bytes, int32_t(bytes / sizeof(TransEntry) - 2));
+  return allocate(bytes, int32_t(bytes / sizeof(TransEntry) - 2));
 }
 
-void tt_clear() { std::memset(TransTable, 0, size_t(TransEntryCount) * sizeof(TransEntry)); }
+void tt_clear() {
+  if (TransTable) std::memset(TransTable, 0, size_t(TransEntryCount) * sizeof(TransEntry));
+}
 
 // Probing and storing. Both work on the slot of the current HashKey.
 
@@ -44,8 +50,6 @@ constexpr uint32_t MOVE_BITS = 0xFFFFFF;
 // stored them, so a probe moves them towards zero by the current ply.
 constexpr int MATE_LIKE_SCORE = 32467;
 
-uint32_t CurrentAge;  // 0..63
-
 inline TransEntry& current_slot() {
   return TransTable[HashKey % uint64_t(TransEntryCount)];
 }
@@ -54,7 +58,7 @@ inline uint32_t age_of(uint32_t info) { return info >> 26; }
 
 }  // namespace
 
-void tt_new_search() { CurrentAge = (CurrentAge + 1) & 63; }
+void tt_new_search() { TransAge = (TransAge + 1) & 63; }
 
 int tt_probe(int depth, int& alpha, int& beta, Move& move, int& null_ok) {
   const TransEntry& e = current_slot();
@@ -92,10 +96,10 @@ int tt_probe(int depth, int& alpha, int& beta, Move& move, int& null_ok) {
 // A deeper entry of the current search stays, whichever position owns it.
 void tt_store(int depth, int score, int bound, Move move) {
   TransEntry& e = current_slot();
-  if (age_of(e.info) == CurrentAge && e.depth > depth) return;
+  if (age_of(e.info) == TransAge && e.depth > depth) return;
   e.key_low = key_low(HashKey);
   e.key_high = key_high(HashKey);
   e.depth = int16_t(depth);
   e.score = int16_t(score);
-  e.info = (move & MOVE_BITS) | (uint32_t(bound & 3) << 24) | (CurrentAge << 26);
+  e.info = (move & MOVE_BITS) | (uint32_t(bound & 3) << 24) | (TransAge << 26);
 }

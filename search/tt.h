@@ -14,11 +14,16 @@ static_assert(sizeof(TransEntry) == 16);
 
 inline TransEntry* TransTable;
 inline int32_t TransEntryCount;
+// Age of the current search, 0..63; entries of other ages are replaceable.
+inline uint32_t TransAge;
 
-// Allocates the 4 MiB start-up table and clears it.
-void tt_init();
-// Replaces the table by one of the given size in MiB and clears it.
-void tt_resize(int megabytes);
+// Allocates the 4 MiB start-up table and clears it. False when the
+// allocation failed, after printing the error line; the program must end
+// then with status 1.
+bool tt_init();
+// Replaces the table by one of the given size in MiB and clears it; false
+// as tt_init, with the table left empty (TransTable null, no entries).
+bool tt_resize(int megabytes);
 // Zero-fills every entry.
 void tt_clear();
 

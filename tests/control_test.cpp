@@ -13,6 +13,9 @@
 
 namespace {
 
+using GoParameters = EngineTest;
+using Report = EngineTest;
+
 struct AllocationCase {
   const char* name;
   const char* fen;
@@ -37,7 +40,7 @@ const AllocationCase AllocationCases[] = {
      "Using 0.100  secs out of 1.700 time left\n"},
 };
 
-class Allocation : public testing::TestWithParam<AllocationCase> {};
+class Allocation : public EngineTest, public testing::WithParamInterface<AllocationCase> {};
 
 TEST_P(Allocation, SharesTheClock) {
   const AllocationCase& c = GetParam();
@@ -63,7 +66,7 @@ TEST_P(Allocation, SharesTheClock) {
 INSTANTIATE_TEST_SUITE_P(Cases, Allocation, testing::ValuesIn(AllocationCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Allocation, UciModePrintsNothing) {
+TEST_F(Report, AllocationInUciModePrintsNothing) {
   set_position(START_FEN);
   TimeLeft = 4000;
   MovesToGo = 0;
@@ -85,7 +88,7 @@ std::string go_parameters(const char* args) {
   return testing::internal::GetCapturedStdout();
 }
 
-TEST(GoParameters, ModesClocksAndLimits) {
+TEST_F(GoParameters, ModesClocksAndLimits) {
   set_position(START_FEN);
   EXPECT_EQ(go_parameters("wtime 60000 btime 1 movestogo 20"), "got 20 from line 20\n");
   EXPECT_EQ(SearchMode, 0);
@@ -158,7 +161,7 @@ std::string progress_line(bool uci, int depth, int score, std::initializer_list<
 
 constexpr Move E2E4 = 0x401434, E7E5 = 0x406444, G1F3 = 0x000625, B8C6 = 0x007152;
 
-TEST(Report, ProgressLines) {
+TEST_F(Report, ProgressLines) {
   struct Case {
     bool uci;
     int depth, score;
@@ -181,7 +184,7 @@ TEST(Report, ProgressLines) {
   }
 }
 
-TEST(Report, ConsoleLineShowsTenMoves) {
+TEST_F(Report, ConsoleLineShowsTenMoves) {
   const std::string out = progress_line(false, 15, 8, {E2E4, E7E5, G1F3, B8C6, E2E4, E7E5, G1F3,
                                                        B8C6, E2E4, E7E5, G1F3, B8C6});
   EXPECT_TRUE(std::regex_match(
@@ -189,7 +192,7 @@ TEST(Report, ConsoleLineShowsTenMoves) {
       << out;
 }
 
-TEST(Report, SummaryAndRate) {
+TEST_F(Report, SummaryAndRate) {
   NodeCount = 777;
   Extensions = {1, 2, 3, 4, 5, 0, 7};
   HistoryMax = 40;

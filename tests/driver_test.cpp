@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,11 +12,21 @@
 #include "search/tt.h"
 #include "test_support.h"
 
+#ifdef TARVEX_SANITIZED
+// The failed-allocation test needs malloc to answer a size it cannot serve
+// with null, as it does without the sanitizer.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+#endif
+
+using Clock = EngineTest;
+using ReadLine = EngineTest;
+using Dispatch = EngineTest;
+using PositionCommand = EngineTest;
+
 namespace {
 
 // Runs one command line and returns what it printed.
 std::string run(const std::string& line) {
-  ensure_initialized();
   testing::internal::CaptureStdout();
   std::snprintf(InputLine, INPUT_LINE_SIZE, "%s", line.c_str());
   dispatch_command(InputLine);
@@ -32,7 +43,7 @@ FILE* stream_of(const std::string& text) {
 
 }  // namespace
 
-TEST(Clock, CountsMillisecondsMonotonically) {
+TEST_F(Clock, CountsMillisecondsMonotonically) {
   const int32_t start = clock_ms();
   EXPECT_GE(start, 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
@@ -42,7 +53,7 @@ TEST(Clock, CountsMillisecondsMonotonically) {
 }
 
 // Standard input replaced by a pipe: empty, then a line, then end of input.
-TEST(Clock, InputReadyFollowsThePipe) {
+TEST_F(Clock, InputReadyFollowsThePipe) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   const int saved = dup(0);
@@ -62,7 +73,7 @@ TEST(Clock, InputReadyFollowsThePipe) {
   close(fds[0]);
 }
 
-TEST(ReadLine, CutsLongLinesAndKeepsCarriageReturns) {
+TEST_F(ReadLine, CutsLongLinesAndKeepsCarriageReturns) {
   const std::string long_line(5000, 'a');
   FILE* f = stream_of(long_line + "\nisready\r\n\n");
   char buffer[INPUT_LINE_SIZE];
@@ -75,16 +86,60 @@ TEST(ReadLine, CutsLongLinesAndKeepsCarriageReturns) {
   std::fclose(f);
 }
 
-TEST(ReadLine, EndOfInputExitsWithStatusOne) {
+// Also in the middle of a line, and while the rest of an overlong line is
+// dropped; and on standard input once its writer is gone.
+TEST_F(ReadLine, EndOfInputSetsExitStatusOne) {
   char buffer[INPUT_LINE_SIZE];
-  EXPECT_EXIT(read_line(buffer, INPUT_LINE_SIZE, stream_of("")), testing::ExitedWithCode(1), "");
-  EXPECT_EXIT(read_line(buffer, INPUT_LINE_SIZE, stream_of("half a line")),
-              testing::ExitedWithCode(1), "");
-  EXPECT_EXIT(read_line(buffer, INPUT_LINE_SIZE, stream_of(std::string(5000, 'a'))),
-              testing::ExitedWithCode(1), "");
+  for (const std::string& text : {std::string(), std::string("half a line"), std::string(5000, 'a')}) {
+    ExitStatus = -1;
+    FILE* f = stream_of(text);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(read_line(buffer, INPUT_LINE_SIZE, f), -1) << text.size() << " characters";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(ExitStatus, 1) << text.size() << " characters";
+    std::fclose(f);
+  }
+  ExitStatus = -1;
+  close_input();
+  EXPECT_EQ(read_line(buffer, INPUT_LINE_SIZE, stdin), -1);
+  EXPECT_EQ(ExitStatus, 1);
 }
 
-TEST(Dispatch, ReadNumberSaturates) {
+TEST_F(Dispatch, QuitSaysByeAndEndsWithStatusZero) {
+  EXPECT_EQ(run("quit"), "Bye\n");
+  EXPECT_EQ(ExitStatus, 0);
+}
+
+// A table that cannot be had: the error line, no table left behind, and
+// the program ends with status 1.
+TEST_F(Dispatch, FailedTableAllocationEndsWithStatusOne) {
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(tt_resize(1 << 30));  // a petabyte
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "ERROR: Couldn't allocate memory for hash table\n");
+  EXPECT_EQ(TransTable, nullptr);
+  EXPECT_EQ(TransEntryCount, 0);
+#ifndef TARVEX_SANITIZED  // the sanitizers reserve far more address space than the limit
+  // The "setoption" path, with 100 MiB of address space left to the process.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+  unsigned long pages = 0;
+  FILE* statm = std::fopen("/proc/self/statm", "r");
+  ASSERT_NE(statm, nullptr);
+  ASSERT_EQ(std::fscanf(statm, "%lu", &pages), 1);
+  std::fclose(statm);
+  rlimit tight = saved;
+  tight.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(100) << 20);
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+  const std::string out = run("setoption name Hash value 200");
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &saved), 0);
+  EXPECT_EQ(out, "setting hash size to 200\nERROR: Couldn't allocate memory for hash table\n");
+  EXPECT_EQ(ExitStatus, 1);
+  EXPECT_EQ(TransTable, nullptr);
+#endif
+}
+
+TEST_F(Dispatch, ReadNumberSaturates) {
   const struct {
     const char* text;
     int32_t value;
@@ -97,7 +152,7 @@ TEST(Dispatch, ReadNumberSaturates) {
   for (const auto& c : cases) EXPECT_EQ(read_number(c.text), c.value) << '"' << c.text << '"';
 }
 
-TEST(Dispatch, HashOptionSizesTheTable) {
+TEST_F(Dispatch, HashOptionSizesTheTable) {
   const struct {
     const char* line;
     int32_t entries;
@@ -112,17 +167,15 @@ TEST(Dispatch, HashOptionSizesTheTable) {
   for (const auto& c : cases) {
     run(c.line);
     EXPECT_EQ(TransEntryCount, c.entries) << c.line;
+    EXPECT_EQ(ExitStatus, -1) << c.line;
   }
-  // Back to the start-up table for the other tests.
-  std::free(TransTable);
-  tt_init();
 }
 
-TEST(Dispatch, BlankLinesDoNothing) {
+TEST_F(Dispatch, BlankLinesDoNothing) {
   for (const char* line : {"", "   ", "\t\r"}) EXPECT_EQ(run(line), "") << '"' << line << '"';
 }
 
-TEST(PositionCommand, StartposWithMoves) {
+TEST_F(PositionCommand, StartposWithMoves) {
   set_position(START_FEN);
   EXPECT_EQ(run("position startpos moves e2e4 e7e5"), "");
   EXPECT_EQ(Board[square("e5")], BLACK_PAWN);
@@ -139,7 +192,7 @@ TEST(PositionCommand, StartposWithMoves) {
   EXPECT_EQ(GamePly, 2);
 }
 
-TEST(PositionCommand, FenAndItsMoveList) {
+TEST_F(PositionCommand, FenAndItsMoveList) {
   const char* fen = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";
   run(std::string("position fen ") + fen + " moves e2e4 e8d7");
   EXPECT_EQ(GamePly, 2);
@@ -152,7 +205,7 @@ TEST(PositionCommand, FenAndItsMoveList) {
   EXPECT_EQ(Board[square("e2")], WHITE_PAWN);
 }
 
-TEST(PositionCommand, InvalidMoveStopsTheList) {
+TEST_F(PositionCommand, InvalidMoveStopsTheList) {
   EXPECT_EQ(run("position startpos moves e2e4 e2e4 e7e5"), "Error, Invalid move: e2e4 e7e5 \n");
   EXPECT_EQ(GamePly, 1);
   EXPECT_EQ(SearchPly, 1);
@@ -160,7 +213,7 @@ TEST(PositionCommand, InvalidMoveStopsTheList) {
 }
 
 // The bishop on e2 is pinned against its king by the rook on e8.
-TEST(PositionCommand, MoveLeavingOwnKingAttackedIsRefused) {
+TEST_F(PositionCommand, MoveLeavingOwnKingAttackedIsRefused) {
   const char* fen = "4r2k/8/8/8/8/8/4B3/4K3 w - - 0 1";
   run(std::string("position fen ") + fen);
   const PositionSnapshot before = PositionSnapshot::take();
@@ -174,7 +227,7 @@ TEST(PositionCommand, MoveLeavingOwnKingAttackedIsRefused) {
   EXPECT_EQ(Board[square("d1")], WHITE_KING);
 }
 
-TEST(PositionCommand, UnusableBoardsApplyNoMoves) {
+TEST_F(PositionCommand, UnusableBoardsApplyNoMoves) {
   const struct {
     const char* fen;
     const char* message;
@@ -193,7 +246,7 @@ TEST(PositionCommand, UnusableBoardsApplyNoMoves) {
   }
 }
 
-TEST(Dispatch, CommandsCheckWhatTheyNeed) {
+TEST_F(Dispatch, CommandsCheckWhatTheyNeed) {
   run("position fen 8/8/8/8/8/8/8/K7 w - - 0 1");
   const std::string kings = "position cannot be used: it needs exactly one king of each side\n";
   for (const char* line : {"moves", "evasions", "captures", "attacks", "hung", "eval", "perft 1",
@@ -209,7 +262,7 @@ TEST(Dispatch, CommandsCheckWhatTheyNeed) {
 
 // Knight shuffles keep the position legal for ever; the game history must
 // not overflow.
-TEST(PositionCommand, LongMoveListsStopAtTheHistoryLimit) {
+TEST_F(PositionCommand, LongMoveListsStopAtTheHistoryLimit) {
   std::string shuffle;
   for (int i = 0; i < 200; ++i) shuffle += " g1f3 g8f6 f3g1 f6g8";
   run("position startpos");
@@ -223,7 +276,7 @@ TEST(PositionCommand, LongMoveListsStopAtTheHistoryLimit) {
 }
 
 // Each typed move raises SearchPly; the last ply record stays free.
-TEST(Dispatch, TypedMovesStopAtTheLastPlyRecord) {
+TEST_F(Dispatch, TypedMovesStopAtTheLastPlyRecord) {
   run("position startpos");
   SearchPly = 0;
   const char* shuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};

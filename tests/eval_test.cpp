@@ -10,6 +10,12 @@
 #include "eval/evalterms.h"
 #include "test_support.h"
 
+using Evaluate = EngineTest;
+using Pawns = EngineTest;
+using KingSafety = EngineTest;
+using OpeningTerms = EngineTest;
+using AttackMaps = EngineTest;
+
 namespace {
 
 const char* const AFTER_E4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
@@ -65,7 +71,7 @@ std::string map_row(int side, int rank) {
 
 }  // namespace
 
-TEST(Evaluate, WholePositionScores) {
+TEST_F(Evaluate, WholePositionScores) {
   struct Case {
     const char* fen;
     int expected;
@@ -88,7 +94,7 @@ TEST(Evaluate, WholePositionScores) {
 // 1. e4 raises White's midgame score by 25 (pawn placement), 30 (the f1
 // bishop's mobility), 10 (d5 and f5 under pawn attack) and lowers it by 18
 // (e2 no longer shelters the king).
-TEST(Evaluate, FirstMoveContributions) {
+TEST_F(Evaluate, FirstMoveContributions) {
   const Phases start = pawn_step(START_FEN, 8460), e4 = pawn_step(AFTER_E4, 8460);
   EXPECT_EQ(e4.mg[WHITE] - start.mg[WHITE], 25);
   const Phases start_pieces = piece_steps(START_FEN, 8460);
@@ -103,7 +109,7 @@ TEST(Evaluate, FirstMoveContributions) {
   EXPECT_EQ(e4.mg[BLACK], start.mg[BLACK]);
 }
 
-TEST(Evaluate, BlendTruncatesTowardZero) {
+TEST_F(Evaluate, BlendTruncatesTowardZero) {
   EXPECT_EQ(blend_score(1, 0, 2731), 0);
   EXPECT_EQ(blend_score(-1, 0, 2731), 0);
   EXPECT_EQ(blend_score(5730, 0, 2731), 1);
@@ -116,7 +122,7 @@ TEST(Evaluate, BlendTruncatesTowardZero) {
   EXPECT_EQ(blend_score(70000, 0, 66000), 772931);
 }
 
-TEST(Evaluate, MiddlegameTermsStartAboveEndgameMaterial) {
+TEST_F(Evaluate, MiddlegameTermsStartAboveEndgameMaterial) {
   for (auto step : {king_safety, opening_terms}) {
     piece_steps(AFTER_E4, 2730);
     const Phases before = capture_phases();
@@ -138,7 +144,7 @@ TEST(Evaluate, MiddlegameTermsStartAboveEndgameMaterial) {
                                   endgame_score[WHITE] - endgame_score[BLACK], 2731));
 }
 
-TEST(Evaluate, InsufficientMaterialDraws) {
+TEST_F(Evaluate, InsufficientMaterialDraws) {
   struct Case {
     const char* fen;
     bool draw;
@@ -160,7 +166,7 @@ TEST(Evaluate, InsufficientMaterialDraws) {
   }
 }
 
-TEST(Evaluate, PieceCountsOfThePly) {
+TEST_F(Evaluate, PieceCountsOfThePly) {
   set_position("r1bqk2r/pppp1ppp/2n2n2/4p3/1bB1P3/2N2N2/PPPP1PPP/R1BQK2R w KQkq - 0 1");
   evaluate();
   const PlyRecord& r = PlyRecords[0];
@@ -173,7 +179,7 @@ TEST(Evaluate, PieceCountsOfThePly) {
   EXPECT_EQ(r.piece_count[BLACK], 7);
 }
 
-TEST(Evaluate, BishopPairDependsOnPawnsLeft) {
+TEST_F(Evaluate, BishopPairDependsOnPawnsLeft) {
   // Bishops on a1 and h1 never meet each other's rays, so everything but the
   // pair bonus cancels out.
   auto pair_bonus = [](const char* both, const char* first, const char* second, const char* none) {
@@ -196,7 +202,7 @@ TEST(Evaluate, BishopPairDependsOnPawnsLeft) {
   EXPECT_EQ(three - singles + 2 * piece_steps("8/4k3/8/8/8/4K3/8/8 w - - 0 1", 0).eg[WHITE], 64);
 }
 
-TEST(Evaluate, RookOnSeventhRankInEndgameScoreOnly) {
+TEST_F(Evaluate, RookOnSeventhRankInEndgameScoreOnly) {
   // Endgame minus middlegame of a side: the king's two tables and the bonus.
   auto spread = [](const char* fen, int side) {
     const Phases p = piece_steps(fen, 0);
@@ -213,7 +219,7 @@ TEST(Evaluate, RookOnSeventhRankInEndgameScoreOnly) {
             30);
 }
 
-TEST(Pawns, PlacementStructureAndPassedValue) {
+TEST_F(Pawns, PlacementStructureAndPassedValue) {
   struct Case {
     const char* fen;
     int32_t material, mg, eg;
@@ -239,7 +245,7 @@ TEST(Pawns, PlacementStructureAndPassedValue) {
   EXPECT_EQ(passed_pawn_bonus(WHITE, square("e6"), 5), 72);
 }
 
-TEST(Pawns, DoubledPawnsEachPay) {
+TEST_F(Pawns, DoubledPawnsEachPay) {
   // Pawns far apart on one file do not touch each other's other terms.
   auto alone = [](const char* fen) { return pawn_step(fen, 8460); };
   const Phases c2 = alone("4k3/8/8/8/8/8/2P5/4K3 w - - 0 1");
@@ -253,7 +259,7 @@ TEST(Pawns, DoubledPawnsEachPay) {
   EXPECT_EQ(three.eg[WHITE] - c2.eg[WHITE] - c4.eg[WHITE] - c6.eg[WHITE], -21);
 }
 
-TEST(Pawns, RookBehindPassedPawn) {
+TEST_F(Pawns, RookBehindPassedPawn) {
   // Passed e5 pawn, base 35; a rook behind it changes b by 20.
   const Phases none = pawn_step("4k3/8/8/4P3/8/8/8/R5K1 w - - 0 1", 8460);
   const Phases own = pawn_step("4k3/8/8/4P3/8/8/8/4R1K1 w - - 0 1", 8460);
@@ -266,7 +272,7 @@ TEST(Pawns, RookBehindPassedPawn) {
   EXPECT_EQ(hidden.eg[WHITE], none.eg[WHITE]);
 }
 
-TEST(Pawns, SupportedAndFlankedPassedPawn) {
+TEST_F(Pawns, SupportedAndFlankedPassedPawn) {
   // d5 passed (base 35); a defender on c4 and a neighbour on e5 each add 70.
   set_position("4k3/8/8/3P4/8/8/8/4K3 w - - 0 1", 8460);
   EXPECT_EQ(passed_pawn_bonus(WHITE, square("d5"), 4), 35);
@@ -279,7 +285,7 @@ TEST(Pawns, SupportedAndFlankedPassedPawn) {
   EXPECT_EQ(passed_pawn_bonus(BLACK, square("d4"), 3), 35 + 70);
 }
 
-TEST(Pawns, KingWingsChooseThePlacementTable) {
+TEST_F(Pawns, KingWingsChooseThePlacementTable) {
   // White a2 and Black h7: PawnTable -4 each; kings on opposite wings make
   // White's a2 a storming pawn (-12) and Black's h7 likewise (-12).
   const Phases centre = pawn_step("2k5/7p/8/8/8/8/P7/4K3 w - - 0 1", 8460);
@@ -292,7 +298,7 @@ TEST(Pawns, KingWingsChooseThePlacementTable) {
   EXPECT_EQ(wings.eg[WHITE], centre.eg[WHITE]);
 }
 
-TEST(Pawns, FileTablesWithoutPawns) {
+TEST_F(Pawns, FileTablesWithoutPawns) {
   pawn_step("4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 530);
   EXPECT_EQ(PlyRecords[0].pawn_count[WHITE], 0);
   EXPECT_EQ(PlyRecords[0].pawn_count[BLACK], 0);
@@ -304,7 +310,7 @@ TEST(Pawns, FileTablesWithoutPawns) {
   }
 }
 
-TEST(KingSafety, ShelterAndAttackScores) {
+TEST_F(KingSafety, ShelterAndAttackScores) {
   struct Case {
     const char* fen;
     int white_attack, white_added;
@@ -331,14 +337,14 @@ TEST(KingSafety, ShelterAndAttackScores) {
 
 // Marks that leave the board on one side wrap into the 0x88 cells beside the
 // other edge; a king on an edge must not count them.
-TEST(KingSafety, EdgeKingsReadOnlyOnBoardSquares) {
+TEST_F(KingSafety, EdgeKingsReadOnlyOnBoardSquares) {
   added_by<king_safety>("8/8/6N1/7k/K7/1n6/8/8 w - - 0 1", 8460);
   ASSERT_NE(AttackMap[BLACK][square("a4") - 1], 0) << "the b3 knight marks the cell left of a4";
   EXPECT_EQ(king_attack[WHITE], 3 + 2 + 3);  // zone, a5 attacked, a-, b- and edge file
   EXPECT_EQ(king_attack[BLACK], 3 + 2 + 3);  // zone, h4 attacked, g-, h- and edge file
 }
 
-TEST(OpeningTerms, DevelopmentCentreAndShutInRooks) {
+TEST_F(OpeningTerms, DevelopmentCentreAndShutInRooks) {
   struct Case {
     const char* fen;
     int white_added;
@@ -356,7 +362,7 @@ TEST(OpeningTerms, DevelopmentCentreAndShutInRooks) {
   EXPECT_EQ(added_by<opening_terms>("r4k1r/8/8/8/8/8/8/4K3 b - - 0 1", 8460).black, -60);
 }
 
-TEST(AttackMaps, StartPosition) {
+TEST_F(AttackMaps, StartPosition) {
   set_position(START_FEN);
   evaluate();
   const char* white[8] = {"00 21 41 81 41 81 21 00 ", "21 11 41 d4 d4 81 11 21 ",
@@ -368,7 +374,7 @@ TEST(AttackMaps, StartPosition) {
   }
 }
 
-TEST(AttackMaps, CountsKindsAndRayEnds) {
+TEST_F(AttackMaps, CountsKindsAndRayEnds) {
   set_position("7k/8/8/p4N2/8/Q4N2/8/R6K w - - 0 1");
   evaluate();
   EXPECT_EQ(AttackMap[WHITE][square("d4")], 0x12) << "two knights";
@@ -380,13 +386,13 @@ TEST(AttackMaps, CountsKindsAndRayEnds) {
   EXPECT_EQ(AttackMap[BLACK][square("b4")], 0x09);
 }
 
-TEST(AttackMaps, EightAttackersCarryIntoTheKindBits) {
+TEST_F(AttackMaps, EightAttackersCarryIntoTheKindBits) {
   set_position("7k/8/2N1N3/1N3N2/3q4/1N3N2/2N1N3/7K w - - 0 1");
   evaluate();
   EXPECT_EQ(AttackMap[WHITE][square("d4")], 0x18);
 }
 
-TEST(AttackMaps, EachPlyKeepsItsOwnPair) {
+TEST_F(AttackMaps, EachPlyKeepsItsOwnPair) {
   set_position(START_FEN);
   SearchPly = 3;
   PlyRecords[3].Material = compute_material();
@@ -399,7 +405,6 @@ TEST(AttackMaps, EachPlyKeepsItsOwnPair) {
   EXPECT_NE(map_row(WHITE, 1), rank2);
   select_attack_maps(3);
   EXPECT_EQ(map_row(WHITE, 1), rank2);
-  SearchPly = 0;
 }
 
 namespace {
@@ -483,7 +488,7 @@ RandomBoard random_board(std::mt19937& rng) {
 
 }  // namespace
 
-TEST(Evaluate, MirrorImageScoresAlike) {
+TEST_F(Evaluate, MirrorImageScoresAlike) {
   std::mt19937 rng(20240611);
   for (int i = 0; i < 3000; ++i) {
     const RandomBoard board = random_board(rng);
@@ -518,7 +523,7 @@ TEST(Evaluate, MirrorImageScoresAlike) {
   }
 }
 
-TEST(Evaluate, KingOnB1IsWorthOneMoreThanOnB8) {
+TEST_F(Evaluate, KingOnB1IsWorthOneMoreThanOnB8) {
   // Full material, so the one middlegame point survives the blend.
   set_position("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RKBQNBNR w - - 0 1");
   const int white = evaluate();
@@ -526,7 +531,7 @@ TEST(Evaluate, KingOnB1IsWorthOneMoreThanOnB8) {
   EXPECT_EQ(white - evaluate(), 1);
 }
 
-TEST(Evaluate, SideToMoveOnlyFlipsTheSign) {
+TEST_F(Evaluate, SideToMoveOnlyFlipsTheSign) {
   std::mt19937 rng(7);
   for (int i = 0; i < 500; ++i) {
     RandomBoard board = random_board(rng);
@@ -541,7 +546,7 @@ TEST(Evaluate, SideToMoveOnlyFlipsTheSign) {
   }
 }
 
-TEST(Evaluate, RootPlyPreparation) {
+TEST_F(Evaluate, RootPlyPreparation) {
   set_position(START_FEN);
   SearchPly = 5;
   PlyRecords[0].Material = 0;

@@ -14,11 +14,16 @@
 #include "position/moveinput.h"
 #include "test_support.h"
 
-namespace {
+using FullGenerator = EngineTest;
+using Soundness = EngineTest;
+using Evasions = EngineTest;
+using Captures = EngineTest;
+using Attacks = EngineTest;
+using MoveInput = EngineTest;
+using Commands = EngineTest;
+using Display = EngineTest;
 
-Move word(const char* from, const char* to, uint32_t flags = 0) {
-  return make_move_word(square(from), square(to), flags);
-}
+namespace {
 
 // The moves of the current ply's list.
 std::vector<Move> current_list() {
@@ -64,18 +69,8 @@ std::vector<Move> with_flag(const std::vector<Move>& moves, uint32_t flag) {
   return out;
 }
 
-// Board, lists and key agree: every listed square holds its code, every piece
-// is listed once, and the key equals one computed from scratch.
-bool consistent() {
-  int listed = 0, on_board_pieces = 0;
-  for (int code = 0; code < 16; ++code)
-    FOR_EACH_PIECE(code, sq) {
-      if (!on_board(sq) || Board[sq] != code || ++listed > 64) return false;
-    }
-  for (int sq = 0; sq < 128; ++sq)
-    if (on_board(sq) && Board[sq] != EMPTY) ++on_board_pieces;
-  return listed == on_board_pieces && HashKey == compute_hash_key();
-}
+// Board, lists and key agree.
+bool consistent() { return lists_agree_with_board() && HashKey == compute_hash_key(); }
 
 std::string captured(void (*command)(const char*), const char* args) {
   testing::internal::CaptureStdout();
@@ -87,7 +82,7 @@ std::string captured(void (*command)(const char*), const char* args) {
 
 // ---------------------------------------------------------------- full generator
 
-TEST(FullGenerator, StartPositionOrderAndWords) {
+TEST_F(FullGenerator, StartPositionOrderAndWords) {
   const std::vector<Move> moves = generate(START_FEN, generate_moves);
   EXPECT_EQ(texts(moves),
             "h2h3 h2h4 g2g3 g2g4 f2f3 f2f4 e2e3 e2e4 d2d3 d2d4 c2c3 c2c4 b2b3 b2b4 a2a3 a2a4 "
@@ -97,7 +92,7 @@ TEST(FullGenerator, StartPositionOrderAndWords) {
   EXPECT_EQ(ply_list_end(0), 20);
 }
 
-TEST(FullGenerator, KindOrderAndSliderWalks) {
+TEST_F(FullGenerator, KindOrderAndSliderWalks) {
   // King, pawns, knight, bishop, rook, queen; rays stop at the first piece.
   const std::vector<Move> moves =
       generate("4k3/8/8/1p6/8/1Q6/P7/KN1R1B2 w - - 0 1", generate_moves);
@@ -107,7 +102,7 @@ TEST(FullGenerator, KindOrderAndSliderWalks) {
             "b3c4 b3d5 b3e6 b3f7 b3g8 b3c2");
 }
 
-TEST(FullGenerator, TwelvePromotionsInOrder) {
+TEST_F(FullGenerator, TwelvePromotionsInOrder) {
   const std::vector<Move> pawn =
       moves_from(generate("r1n1k3/1P6/8/8/8/8/8/4K3 w - - 0 1", generate_moves), "b7");
   const std::vector<Move> expected = {
@@ -118,7 +113,7 @@ TEST(FullGenerator, TwelvePromotionsInOrder) {
   EXPECT_EQ(pawn, expected) << texts(pawn);
 }
 
-TEST(FullGenerator, PawnPushes) {
+TEST_F(FullGenerator, PawnPushes) {
   struct Case {
     const char* fen;
     const char* from;
@@ -134,7 +129,7 @@ TEST(FullGenerator, PawnPushes) {
     EXPECT_EQ(texts(moves_from(generate(c.fen, generate_moves), c.from)), c.expected) << c.fen;
 }
 
-TEST(FullGenerator, CastlingConditions) {
+TEST_F(FullGenerator, CastlingConditions) {
   struct Case {
     const char* fen;
     const char* expected;
@@ -160,7 +155,7 @@ TEST(FullGenerator, CastlingConditions) {
         << c.fen;
 }
 
-TEST(FullGenerator, EnPassantAlsoForAPinnedPawn) {
+TEST_F(FullGenerator, EnPassantAlsoForAPinnedPawn) {
   const std::vector<Move> normal = generate("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", generate_moves);
   EXPECT_EQ(with_flag(normal, MOVE_EN_PASSANT), std::vector<Move>{word("e5", "d6", 0x700000)});
   // After cxb6 the rook on h5 sees the king: generated, the legality test decides.
@@ -168,7 +163,7 @@ TEST(FullGenerator, EnPassantAlsoForAPinnedPawn) {
   EXPECT_EQ(texts(with_flag(pinned, MOVE_EN_PASSANT)), "c5b6");
 }
 
-TEST(FullGenerator, LowerPliesKeepTheirLists) {
+TEST_F(FullGenerator, LowerPliesKeepTheirLists) {
   set_position(START_FEN);
   generate_moves();
   const std::vector<Move> ply0 = current_list();
@@ -185,7 +180,7 @@ TEST(FullGenerator, LowerPliesKeepTheirLists) {
 // En-passant squares and rights that do not fit the board: no generator may
 // offer a move that make_move would get wrong. Every generated move is made
 // and taken back; the board must stay consistent throughout.
-TEST(Soundness, InconsistentPositionsNeverCorruptTheBoard) {
+TEST_F(Soundness, InconsistentPositionsNeverCorruptTheBoard) {
   struct Case {
     const char* fen;
     int en_passant;  // forced into EnPassant after reading, or 0 to keep
@@ -228,7 +223,7 @@ TEST(Soundness, InconsistentPositionsNeverCorruptTheBoard) {
   }
 }
 
-TEST(Soundness, UnusableEnPassantSquaresGiveNoCapture) {
+TEST_F(Soundness, UnusableEnPassantSquaresGiveNoCapture) {
   for (const int ep : {-5, 200, 0x7F, 0x24, 0x55}) {
     for (auto* generator : {generate_moves, generate_captures}) {
       set_position("4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1");
@@ -237,11 +232,20 @@ TEST(Soundness, UnusableEnPassantSquaresGiveNoCapture) {
       EXPECT_TRUE(with_flag(current_list(), MOVE_EN_PASSANT).empty()) << "EnPassant " << ep;
     }
   }
+  // The square the pawn came from is occupied: no double push was played.
+  for (const char* fen : {"8/4p3/8/3Pp3/8/8/8/k6K w - e6 0 1", "k7/8/8/8/3pP3/8/4P3/7K b - e3 0 1",
+                          "4k3/3n4/8/3pP3/8/8/8/4K3 w - d6 0 1"}) {
+    for (auto* generator : {generate_moves, generate_captures, evaluate_and_generate_evasions}) {
+      set_position(fen);
+      generator();
+      EXPECT_TRUE(with_flag(current_list(), MOVE_EN_PASSANT).empty()) << fen;
+    }
+  }
 }
 
 // ---------------------------------------------------------------- evasions
 
-TEST(Evasions, Lists) {
+TEST_F(Evasions, Lists) {
   struct Case {
     const char* name;
     const char* fen;
@@ -258,6 +262,9 @@ TEST(Evasions, Lists) {
        "a4a5 a4a3 a4b5 a4b3 f2e4 f2g4 e1b4 h7h4 h7e4 c2c4 d3d4"},
       {"pawn, en passant", "4k3/8/8/3pP3/4K3/8/8/8 w - d6 0 2", 1,
        "e4d4 e4f4 e4e3 e4d5 e4f5 e4f3 e4d3 e5d6"},
+      // The en-passant square lies on the checking line.
+      {"en passant blocks", "8/8/r6K/3Pp3/8/8/8/k7 w - e6 0 1", 1,
+       "h6h7 h6h5 h6g7 h6g5 d5e6 d5d6"},
       {"no check: unattacked king moves only", "8/8/8/8/8/8/8/3k1K2 w - - 0 1", 0,
        "f1g1 f1f2 f1g2"},
       {"pinned piece takes the checker", "4r1k1/8/8/8/8/3n4/4B3/4K3 w - - 0 1", 1,
@@ -275,14 +282,14 @@ TEST(Evasions, Lists) {
   }
 }
 
-TEST(Evasions, BlackCapturesTheCheckingPawnEnPassant) {
+TEST_F(Evasions, BlackCapturesTheCheckingPawnEnPassant) {
   set_position("8/8/8/4k3/3Pp3/8/8/4K3 b - d3 0 1");
   evaluate();
   generate_evasions();
   EXPECT_EQ(with_flag(current_list(), MOVE_EN_PASSANT), std::vector<Move>{word("e4", "d3", 0x700000)});
 }
 
-TEST(Evasions, MaskCoversTheCheckingLine) {
+TEST_F(Evasions, MaskCoversTheCheckingLine) {
   set_position("4k3/8/8/8/K6r/8/8/8 w - - 0 1");
   EXPECT_EQ(find_checkers(), 1);
   std::string marked;
@@ -293,7 +300,7 @@ TEST(Evasions, MaskCoversTheCheckingLine) {
 
 // ---------------------------------------------------------------- captures
 
-TEST(Captures, Lists) {
+TEST_F(Captures, Lists) {
   struct Case {
     const char* fen;
     const char* expected;
@@ -312,7 +319,7 @@ TEST(Captures, Lists) {
 
 // ---------------------------------------------------------------- attacks
 
-TEST(Attacks, SquareAttacked) {
+TEST_F(Attacks, SquareAttacked) {
   struct Case {
     const char* fen;
     int side;
@@ -335,7 +342,7 @@ TEST(Attacks, SquareAttacked) {
   }
 }
 
-TEST(Attacks, GivesCheck) {
+TEST_F(Attacks, GivesCheck) {
   struct Case {
     const char* name;
     const char* fen;
@@ -366,7 +373,7 @@ TEST(Attacks, GivesCheck) {
   }
 }
 
-TEST(Attacks, InCheckAfterAMoveThatExposesTheKing) {
+TEST_F(Attacks, InCheckAfterAMoveThatExposesTheKing) {
   set_position("4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1");
   const Move m = text_to_move("e2d3");
   ASSERT_NE(m, 0u);
@@ -378,7 +385,7 @@ TEST(Attacks, InCheckAfterAMoveThatExposesTheKing) {
 
 // ---------------------------------------------------------------- move input
 
-TEST(MoveInput, Texts) {
+TEST_F(MoveInput, Texts) {
   struct Case {
     const char* fen;
     const char* text;
@@ -409,18 +416,17 @@ TEST(MoveInput, Texts) {
   }
 }
 
-TEST(MoveInput, NothingMatchesAtTheLastPly) {
+TEST_F(MoveInput, NothingMatchesAtTheLastPly) {
   set_position(START_FEN);
   SearchPly = PLY_RECORDS - 1;
   const int next_start = PlyRecords[PLY_RECORDS - 1].move_list_start;
   EXPECT_EQ(text_to_move("e2e4"), 0u);
   EXPECT_EQ(PlyRecords[PLY_RECORDS - 1].move_list_start, next_start);
-  SearchPly = 0;
 }
 
 // ---------------------------------------------------------------- commands
 
-TEST(Commands, MoveThenUndoRestoresThePosition) {
+TEST_F(Commands, MoveThenUndoRestoresThePosition) {
   set_position(START_FEN);
   const PositionSnapshot before = PositionSnapshot::take();
   EXPECT_EQ(captured(move_command, "e2e4"), "");
@@ -435,7 +441,7 @@ TEST(Commands, MoveThenUndoRestoresThePosition) {
   EXPECT_EQ(after.game_ply, 0);
 }
 
-TEST(Commands, MoveRefusals) {
+TEST_F(Commands, MoveRefusals) {
   set_position("4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1");
   const PositionSnapshot before = PositionSnapshot::take();
   EXPECT_EQ(captured(move_command, "e2d3"), "illegal move: e2d3\n");  // exposes the king
@@ -448,7 +454,7 @@ TEST(Commands, MoveRefusals) {
   EXPECT_EQ(after.game_ply, 0);
 }
 
-TEST(Commands, UndoWithNothingSaved) {
+TEST_F(Commands, UndoWithNothingSaved) {
   set_position(START_FEN);
   EXPECT_EQ(captured(undo_command, "undo"), "nothing to undo\n");
   // A move, then a new board: the move's record no longer belongs to it.
@@ -463,7 +469,7 @@ TEST(Commands, UndoWithNothingSaved) {
   EXPECT_EQ(GamePly, 1);
 }
 
-TEST(Commands, RefusedWhereNoRecordIsLeft) {
+TEST_F(Commands, RefusedWhereNoRecordIsLeft) {
   set_position(START_FEN);
   SearchPly = PLY_RECORDS - 1;
   const PositionSnapshot before = PositionSnapshot::take();
@@ -482,10 +488,9 @@ TEST(Commands, RefusedWhereNoRecordIsLeft) {
   EXPECT_EQ(captured(move_command, "e2e4"), "");
   EXPECT_EQ(SearchPly, PLY_RECORDS - 1);
   EXPECT_EQ(captured(undo_command, "undo"), "unmaking move: 0x401434\n");
-  SearchPly = 0;
 }
 
-TEST(Commands, MovesMarksChecks) {
+TEST_F(Commands, MovesMarksChecks) {
   set_position(START_FEN);
   std::string out = captured(moves_command, "moves");
   EXPECT_EQ(out.find('+'), std::string::npos) << out;
@@ -495,10 +500,9 @@ TEST(Commands, MovesMarksChecks) {
   out = captured(moves_command, "moves");
   EXPECT_NE(out.find("d1h5 +\n"), std::string::npos) << out;
   EXPECT_EQ(ply_list_start(SearchPly), 0);
-  SearchPly = 0;
 }
 
-TEST(Commands, EvasionsAndCaptures) {
+TEST_F(Commands, EvasionsAndCaptures) {
   set_position("4k3/8/8/3pP3/4K3/8/8/8 w - d6 0 2");
   EXPECT_EQ(captured(evasions_command, "evasions"),
             "generating evasions ... \ne4d4 \ne4f4 \ne4e3 \ne4d5 \ne4f5 \ne4f3 \ne4d3 \ne5d6 \n");
@@ -508,7 +512,7 @@ TEST(Commands, EvasionsAndCaptures) {
 
 // ---------------------------------------------------------------- display
 
-TEST(Display, BoardOfTheStartPosition) {
+TEST_F(Display, BoardOfTheStartPosition) {
   set_position(START_FEN);
   const std::string out = captured(board_command, "board");
   EXPECT_EQ(out.substr(0, 15 + 33), "The Board ...\n\n  r   n   b   q   k   b   n   r \n");
@@ -522,17 +526,16 @@ TEST(Display, BoardOfTheStartPosition) {
   EXPECT_EQ(out.substr(out.size() - 30), key_line);
 }
 
-TEST(Display, BoardAfterADoublePush) {
+TEST_F(Display, BoardAfterADoublePush) {
   set_position(START_FEN);
   captured(move_command, "e2e4");
   FiftyCount = 10;
   const std::string out = captured(board_command, "board");
   EXPECT_NE(out.find("fifty: a\nenpassant: 24\nside: 1\ntotal ply: 1\n"), std::string::npos)
       << out;
-  SearchPly = 0;
 }
 
-TEST(Display, ListHeadsOfTheStartPosition) {
+TEST_F(Display, ListHeadsOfTheStartPosition) {
   set_position(START_FEN);
   const std::string out = captured(lists_command, "lists");
   EXPECT_EQ(out.substr(0, 14 + 1 + 64),

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "driver/diagnostics.h"
 #include "movegen/perft.h"
 #include "test_support.h"
+
+using Perft = EngineTest;
 
 namespace {
 
@@ -24,6 +27,8 @@ struct PerftCase {
   std::vector<uint64_t> leaves;  // leaves[k - 1]: sequences of exactly k plies
 };
 
+void PrintTo(const PerftCase& c, std::ostream* out) { *out << c.fen; }
+
 // One line of "FEN ;D1 n ;D2 n ...".
 PerftCase parse_case(const std::string& line) {
   const size_t cut = line.find(';');
@@ -33,6 +38,12 @@ PerftCase parse_case(const std::string& line) {
     c.leaves.push_back(std::strtoull(line.c_str() + value + 1, nullptr, 10));
   }
   return c;
+}
+
+std::vector<PerftCase> parse_cases(std::initializer_list<const char*> lines) {
+  std::vector<PerftCase> cases;
+  for (const char* line : lines) cases.push_back(parse_case(line));
+  return cases;
 }
 
 std::vector<PerftCase> load_cases() {
@@ -49,16 +60,25 @@ std::vector<PerftCase> load_cases() {
 // double pushes, an en-passant capture of the checker, a pinned piece that
 // takes the checker, and promotions that take it. Counts from Stockfish.
 std::vector<PerftCase> evasion_cases() {
-  std::vector<PerftCase> cases;
-  for (const char* line : {
-           "4k3/8/8/8/8/R4n2/8/4K2r w - - 0 1 ;D1 2 ;D2 54 ;D3 848 ;D4 18044",
-           "4k3/7Q/8/8/K6r/3P4/2P2N2/4B3 w - - 0 1 ;D1 11 ;D2 126 ;D3 3676 ;D4 39529",
-           "8/8/8/4k3/3Pp3/8/8/4K3 b - d3 0 1 ;D1 8 ;D2 44 ;D3 316 ;D4 1951",
-           "4r1k1/8/8/8/8/3n4/4B3/4K3 w - - 0 1 ;D1 3 ;D2 72 ;D3 645 ;D4 14294",
-           "2r1k3/1P6/8/8/8/8/8/2K5 w - - 0 1 ;D1 8 ;D2 73 ;D3 740 ;D4 8125",
-       })
-    cases.push_back(parse_case(line));
-  return cases;
+  return parse_cases({
+      "4k3/8/8/8/8/R4n2/8/4K2r w - - 0 1 ;D1 2 ;D2 54 ;D3 848 ;D4 18044",
+      "4k3/7Q/8/8/K6r/3P4/2P2N2/4B3 w - - 0 1 ;D1 11 ;D2 126 ;D3 3676 ;D4 39529",
+      "8/8/8/4k3/3Pp3/8/8/4K3 b - d3 0 1 ;D1 8 ;D2 44 ;D3 316 ;D4 1951",
+      "4r1k1/8/8/8/8/3n4/4B3/4K3 w - - 0 1 ;D1 3 ;D2 72 ;D3 645 ;D4 14294",
+      "2r1k3/1P6/8/8/8/8/8/2K5 w - - 0 1 ;D1 8 ;D2 73 ;D3 740 ;D4 8125",
+  });
+}
+
+// En-passant fields: a capture that blocks a check along the rank (white
+// and black), and fields whose pawn cannot have come from its start square
+// (that square is occupied), which give no capture. Counts from Stockfish.
+std::vector<PerftCase> en_passant_cases() {
+  return parse_cases({
+      "8/8/r6K/3Pp3/8/8/8/k7 w - e6 0 1 ;D1 6 ;D2 94 ;D3 499 ;D4 7931",
+      "4k3/8/K6r/3pP3/8/8/8/8 w - d6 0 1 ;D1 6 ;D2 109 ;D3 584 ;D4 9981",
+      "8/4p3/8/3Pp3/8/8/8/k6K w - e6 0 1 ;D1 4 ;D2 21 ;D3 134 ;D4 938",
+      "k7/8/8/8/3pP3/8/4P3/7K b - e3 0 1 ;D1 4 ;D2 21 ;D3 135 ;D4 942",
+  });
 }
 
 // Sum of the counts of every depth from 1 to `depth`, as "perft" reports it.
@@ -69,11 +89,11 @@ uint64_t perft_count(const std::string& fen, int depth) {
   return NodeCount;
 }
 
-class PerftCounts : public testing::TestWithParam<PerftCase> {};
+class PerftCounts : public EngineTest, public testing::WithParamInterface<PerftCase> {};
 
 }  // namespace
 
-TEST(Perft, FileHasAllPositions) { EXPECT_EQ(load_cases().size(), 252u); }
+TEST_F(Perft, FileHasAllPositions) { EXPECT_EQ(load_cases().size(), 252u); }
 
 // Every depth up to the budget, so a wrong count points at its depth.
 TEST_P(PerftCounts, CountsEveryDepth) {
@@ -86,10 +106,16 @@ TEST_P(PerftCounts, CountsEveryDepth) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Epd, PerftCounts, testing::ValuesIn(load_cases()));
-INSTANTIATE_TEST_SUITE_P(InCheck, PerftCounts, testing::ValuesIn(evasion_cases()));
+// Named by their place in their list: position_1 is the first case.
+std::string case_name(const testing::TestParamInfo<PerftCase>& info) {
+  return "position_" + std::to_string(info.index + 1);
+}
 
-TEST(Perft, LeavesThePositionAsItWas) {
+INSTANTIATE_TEST_SUITE_P(Epd, PerftCounts, testing::ValuesIn(load_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(InCheck, PerftCounts, testing::ValuesIn(evasion_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(EnPassant, PerftCounts, testing::ValuesIn(en_passant_cases()), case_name);
+
+TEST_F(Perft, LeavesThePositionAsItWas) {
   set_position("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
   const PositionSnapshot before = PositionSnapshot::take();
   NodeCount = 0;
@@ -103,14 +129,14 @@ TEST(Perft, LeavesThePositionAsItWas) {
   EXPECT_EQ(after.search_ply, 0);
 }
 
-TEST(Perft, MateAndStalemateCountNothing) {
+TEST_F(Perft, MateAndStalemateCountNothing) {
   for (const char* fen : {"rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3",
                           "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"}) {
     EXPECT_EQ(perft_count(fen, 4), 0u) << fen;
   }
 }
 
-TEST(Perft, CommandRefusesDepthsThatDoNotFit) {
+TEST_F(Perft, CommandRefusesDepthsThatDoNotFit) {
   set_position("8/8/8/3k4/8/3K4/8/8 w - - 0 1");
   for (const char* args : {"perft", "-1", "60", "x", "99999999999"}) {
     testing::internal::CaptureStdout();

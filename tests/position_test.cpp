@@ -6,11 +6,14 @@
 #include "position/zobrist.h"
 #include "test_support.h"
 
-namespace {
+using Tables = EngineTest;
+using Fen = EngineTest;
+using MoveWordText = EngineTest;
+using MakeUnmake = EngineTest;
+using Repetition = EngineTest;
+using NullMove = EngineTest;
 
-Move word(const char* from, const char* to, uint32_t flags = 0) {
-  return make_move_word(square(from), square(to), flags);
-}
+namespace {
 
 // Reads a FEN and returns what it printed.
 std::string read_fen_output(const char* fen) {
@@ -21,8 +24,7 @@ std::string read_fen_output(const char* fen) {
 
 }  // namespace
 
-TEST(Tables, ClearPositionLeavesEmptyBoardAndLists) {
-  ensure_initialized();
+TEST_F(Tables, ClearPositionLeavesEmptyBoardAndLists) {
   clear_position();
   for (int i = -64; i < 192; ++i) {
     const int expected = (i >= 0 && i < 128 && on_board(i)) ? EMPTY : OFF_BOARD;
@@ -33,16 +35,14 @@ TEST(Tables, ClearPositionLeavesEmptyBoardAndLists) {
   EXPECT_EQ(Opponent, 1);
 }
 
-TEST(Tables, KingDistance) {
-  ensure_initialized();
+TEST_F(Tables, KingDistance) {
   EXPECT_EQ(KingDistance[0], 0);
   EXPECT_EQ(KingDistance[0x77], 7);  // a1-h8
   EXPECT_EQ(KingDistance[9], 7);     // h1-a2
   EXPECT_EQ(KingDistance[15], 1);    // b1-a2
 }
 
-TEST(Tables, DirectionTable) {
-  ensure_initialized();
+TEST_F(Tables, DirectionTable) {
   struct Case {
     int diff, bits, step;
   } cases[] = {
@@ -56,7 +56,7 @@ TEST(Tables, DirectionTable) {
   }
 }
 
-TEST(Tables, RelativeRankAndPieceChar) {
+TEST_F(Tables, RelativeRankAndPieceChar) {
   EXPECT_EQ(RelativeRank[WHITE][square("e7")], 6);
   EXPECT_EQ(RelativeRank[BLACK][square("e7")], 1);
   EXPECT_EQ(RelativeRank[BLACK][0x08], 0);  // off the board
@@ -65,7 +65,7 @@ TEST(Tables, RelativeRankAndPieceChar) {
   EXPECT_EQ(PieceValue[EMPTY], 0);
 }
 
-TEST(Fen, StartPosition) {
+TEST_F(Fen, StartPosition) {
   set_position(START_FEN);
   EXPECT_EQ(CastleRights, 15);
   EXPECT_EQ(SideToMove, WHITE);
@@ -83,7 +83,7 @@ TEST(Fen, StartPosition) {
   EXPECT_EQ(list_prev(square("h2")), LIST_HEAD + WHITE_PAWN);
 }
 
-TEST(Fen, Fields) {
+TEST_F(Fen, Fields) {
   struct Case {
     const char* fen;
     int side, castle, ep;
@@ -112,13 +112,13 @@ TEST(Fen, Fields) {
   }
 }
 
-TEST(Fen, LoneKingOnLastRank) {
+TEST_F(Fen, LoneKingOnLastRank) {
   set_position("4k3/8/8/8/8/8/8/K w - - 0 1");
   EXPECT_EQ(Board[A1], WHITE_KING);
   for (int sq = B1; sq <= H1; ++sq) EXPECT_EQ(Board[sq], EMPTY);
 }
 
-TEST(Fen, BadCharacterStopsReading) {
+TEST_F(Fen, BadCharacterStopsReading) {
   const std::string out =
       read_fen_output("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq - 0 2");
   EXPECT_EQ(out, "FEN error \n");
@@ -138,7 +138,7 @@ TEST(Fen, BadCharacterStopsReading) {
 
 // Ranks that describe more than eight squares are cut at the h-file: the
 // guard and off-board cells keep their code.
-TEST(Fen, OverlongRanksStayOnTheBoard) {
+TEST_F(Fen, OverlongRanksStayOnTheBoard) {
   const char* fens[] = {
       "rnbqkbnrrrrrrrrrrr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNRQQQQQQQQQQ w KQkq - 0 1",
       "88888888/8/8/8/8/8/8/88888888 w - -",
@@ -155,7 +155,7 @@ TEST(Fen, OverlongRanksStayOnTheBoard) {
   }
 }
 
-TEST(Fen, KeyIgnoresEnPassantAndIncludesSide) {
+TEST_F(Fen, KeyIgnoresEnPassantAndIncludesSide) {
   set_position("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
   const uint64_t with_ep = HashKey;
   set_position("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1");
@@ -166,7 +166,7 @@ TEST(Fen, KeyIgnoresEnPassantAndIncludesSide) {
   EXPECT_EQ(HashKey ^ black, ZobristKeys.side);
 }
 
-TEST(MoveText, Words) {
+TEST_F(MoveWordText, Words) {
   EXPECT_STREQ(move_to_text(word("e2", "e4", MOVE_PAWN)).text, "e2e4");
   EXPECT_STREQ(move_to_text(0x800406).text, "e1g1");
   EXPECT_STREQ(move_to_text(word("e7", "e8", MOVE_PAWN | PROMOTE_QUEEN)).text, "e7e8q");
@@ -190,9 +190,11 @@ struct MakeCase {
   int castle_after, ep_after, fifty_after, material_change;
 };
 
-class MakeUnmake : public testing::TestWithParam<MakeCase> {};
+void PrintTo(const MakeCase& c, std::ostream* out) { *out << c.name << ": " << c.fen; }
 
-TEST_P(MakeUnmake, RestoresEverything) {
+class MakeUnmakeTable : public EngineTest, public testing::WithParamInterface<MakeCase> {};
+
+TEST_P(MakeUnmakeTable, RestoresEverything) {
   const MakeCase& c = GetParam();
   set_position(c.fen);
   FiftyCount = 5;
@@ -211,8 +213,7 @@ TEST_P(MakeUnmake, RestoresEverything) {
   EXPECT_EQ(SideToMove, before.side ^ 1);
   EXPECT_EQ(GameHistory[1].move, m);
   EXPECT_EQ(GameHistory[1].key, HashKey);
-  for (int code = 0; code < 16; ++code)
-    FOR_EACH_PIECE(code, sq) ASSERT_EQ(Board[sq], code) << c.name;
+  EXPECT_TRUE(lists_agree_with_board()) << c.name << " after make";
 
   unmake_move(m);
   const PositionSnapshot after = PositionSnapshot::take();
@@ -226,14 +227,15 @@ TEST_P(MakeUnmake, RestoresEverything) {
   EXPECT_EQ(after.game_ply, before.game_ply) << c.name;
   EXPECT_EQ(after.search_ply, before.search_ply) << c.name;
   for (int code = 0; code < 16; ++code)
-    FOR_EACH_PIECE(code, sq) ASSERT_EQ(Board[sq], code) << c.name;
+    EXPECT_EQ(after.lists[code], before.lists[code]) << c.name << ": list of code " << code;
+  EXPECT_TRUE(lists_agree_with_board()) << c.name << " after unmake";
 }
 
 const char* const KIWI = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
 const char* const KIWI_B = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1";
 
 INSTANTIATE_TEST_SUITE_P(
-    AllKinds, MakeUnmake,
+    AllKinds, MakeUnmakeTable,
     testing::Values(
         MakeCase{"quiet", START_FEN, "g1", "f3", 0, 15, NO_SQUARE, 6, 0},
         MakeCase{"push", START_FEN, "e2", "e3", MOVE_PAWN, 15, NO_SQUARE, 0, 0},
@@ -264,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST(MakeUnmake, DoublePushKeyAndEnPassant) {
+TEST_F(MakeUnmake, DoublePushKeyAndEnPassant) {
   set_position(START_FEN);
   const uint64_t start = HashKey;
   const Move m = word("e2", "e4", MOVE_PAWN);
@@ -277,7 +279,7 @@ TEST(MakeUnmake, DoublePushKeyAndEnPassant) {
   EXPECT_EQ(EnPassant, NO_SQUARE);
 }
 
-TEST(MakeUnmake, CastlingMovesRookAndChangesKeyByBothRights) {
+TEST_F(MakeUnmake, CastlingMovesRookAndChangesKeyByBothRights) {
   set_position("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
   const uint64_t start = HashKey;
   make_move(0x800406);
@@ -292,7 +294,7 @@ TEST(MakeUnmake, CastlingMovesRookAndChangesKeyByBothRights) {
   EXPECT_EQ(list_text(WHITE_ROOK), "f1 a1");  // the rook's node moved in place
 }
 
-TEST(MakeUnmake, RestoredPiecesGoToTheFrontOfTheirLists) {
+TEST_F(MakeUnmake, RestoredPiecesGoToTheFrontOfTheirLists) {
   set_position("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
   const Move ep = word("e5", "d6", MOVE_CAPTURE | MOVE_EN_PASSANT | MOVE_PAWN);
   make_move(ep);
@@ -313,7 +315,7 @@ TEST(MakeUnmake, RestoredPiecesGoToTheFrontOfTheirLists) {
   EXPECT_EQ(list_text(BLACK_ROOK), "d8 h8");
 }
 
-TEST(Repetition, FoundSinceTheLastIrreversibleMove) {
+TEST_F(Repetition, FoundSinceTheLastIrreversibleMove) {
   set_position(START_FEN);
   const Move out = word("g1", "f3"), back = word("f3", "g1");
   const Move out_b = word("g8", "f6"), back_b = word("f6", "g8");
@@ -330,7 +332,7 @@ TEST(Repetition, FoundSinceTheLastIrreversibleMove) {
   EXPECT_FALSE(is_repetition());
 }
 
-TEST(Repetition, PawnMoveCutsTheHistory) {
+TEST_F(Repetition, PawnMoveCutsTheHistory) {
   set_position(START_FEN);
   const Move moves[] = {word("g1", "f3"), word("g8", "f6"), word("e2", "e3", MOVE_PAWN),
                         word("f6", "g8"), word("f3", "g1"), word("g8", "f6")};
@@ -338,7 +340,7 @@ TEST(Repetition, PawnMoveCutsTheHistory) {
   EXPECT_FALSE(is_repetition());  // same pieces as after move 2, but before e3
 }
 
-TEST(NullMove, PassesTheTurnAndRestores) {
+TEST_F(NullMove, PassesTheTurnAndRestores) {
   set_position("4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1");
   const PositionSnapshot before = PositionSnapshot::take();
   make_null_move();

@@ -15,25 +15,22 @@
 
 namespace {
 
-// A fresh search from the FEN at ply 0: no killers, history, lines or table
-// entries left by other tests, and a poll that never stops the search.
+using TableProbe = EngineTest;
+using Picking = EngineTest;
+using Scoring = EngineTest;
+using Cutoffs = EngineTest;
+using Quiescence = EngineTest;
+using FullWidth = EngineTest;
+using PvLine = EngineTest;
+
+// A fresh search from the FEN at ply 0 (no killers or lines of an earlier
+// case) whose clock never stops it.
 void reset_search(const char* fen) {
   std::memset(PlyRecords, 0, sizeof PlyRecords);
   set_position(fen);
-  SearchMode = 0;
-  StopTime = INT64_MAX;
-  StopFlag = false;
-  NodeCount = 0;
-  Extensions = {};
-  IidCount = 0;
-  std::memset(HistoryTable, 0, sizeof HistoryTable);
-  HistoryMax = 0;
-  std::memset(PvTable, 0, sizeof PvTable);
-  std::memset(PvLength, 0, sizeof PvLength);
-  std::memset(RootLine, 0, sizeof RootLine);
-  RootLineLength = 0;
+  new_search();
   tt_clear();
-  tt_new_search();
+  StopTime = INT64_MAX;
 }
 
 // Searches the current position as a node at ply p, its list at the top of
@@ -78,7 +75,7 @@ void shuffle_kings() {
 
 // ---------------------------------------------------------------- table
 
-TEST(TransTable, ProbeResults) {
+TEST_F(TableProbe, ProbeResults) {
   const Move M = make_move_word(0x14, 0x34, MOVE_PAWN);  // e2e4
   struct Case {
     const char* what;
@@ -98,7 +95,6 @@ TEST(TransTable, ProbeResults) {
       {"mated -32766 at ply 5", 8, -32766, BOUND_EXACT, 8, 0, 100, 5, TT_EXACT_CUT, -32761, 100, 1},
       {"32467 is no mate", 8, 32467, BOUND_EXACT, 8, 0, 100, 5, TT_EXACT_CUT, 32467, 100, 1},
   };
-  ensure_initialized();
   for (const Case& c : cases) {
     tt_clear();
     HashKey = 0x123456789ABCDEF0ull;
@@ -116,8 +112,7 @@ TEST(TransTable, ProbeResults) {
   SearchPly = 0;
 }
 
-TEST(TransTable, MissAndReplacement) {
-  ensure_initialized();
+TEST_F(TableProbe, MissAndReplacement) {
   tt_clear();
   tt_new_search();
   const uint64_t first = 0x0F0F0F0F12345678ull;
@@ -156,8 +151,7 @@ TEST(TransTable, MissAndReplacement) {
 
 // ---------------------------------------------------------------- ordering
 
-TEST(PickMove, HandOutOrder) {
-  ensure_initialized();
+TEST_F(Picking, HandOutOrder) {
   PlyRecord& r = PlyRecords[0];
   r.move_list_start = 0;
   PlyRecords[1].move_list_start = 3;
@@ -178,7 +172,7 @@ TEST(PickMove, HandOutOrder) {
   EXPECT_EQ(pick_move(), 0u);
 }
 
-TEST(ScoreMoves, FullWidthScores) {
+TEST_F(Scoring, FullWidthScores) {
   // Queen takes a pawn defended by a pawn; killers and history on quiet moves.
   reset_search("4k3/8/4p3/3p4/8/8/8/3QK3 w - - 0 1");
   const Move qxd5 = move_of("d1d5"), qd2 = move_of("d1d2"), kf1 = move_of("e1f1"),
@@ -216,7 +210,7 @@ TEST(ScoreMoves, FullWidthScores) {
   EXPECT_EQ(score_of(qa4), 255);
 }
 
-TEST(ScoreMoves, QuiescenceScoresAndOrder) {
+TEST_F(Scoring, QuiescenceScoresAndOrder) {
   // An even rook capture, en passant onto an undefended square, a queen
   // capture of a defended pawn and a queen promotion by a push.
   reset_search("q3k3/7P/8/r2pP3/8/8/8/R2QK3 w - d6 0 1");
@@ -235,7 +229,7 @@ TEST(ScoreMoves, QuiescenceScoresAndOrder) {
   EXPECT_EQ(pick_move(), 0u) << "a losing capture is never handed out";
 }
 
-TEST(RecordCutoff, KillersAndHistory) {
+TEST_F(Cutoffs, KillersAndHistory) {
   reset_search(START_FEN);
   const Move a = move_of("g1f3"), b = move_of("b1c3"), c = move_of("e2e4");
   PlyRecord& r = PlyRecords[0];
@@ -262,7 +256,7 @@ TEST(RecordCutoff, KillersAndHistory) {
 
 // ---------------------------------------------------------------- quiesce
 
-TEST(Quiesce, InCheck) {
+TEST_F(Quiescence, InCheck) {
   // Every evasion illegal (the king steps back along the rook's line): no
   // mate score, alpha rises to the stand-pat score.
   reset_search("k2rrr2/8/8/8/4K3/8/8/8 w - - 0 1");
@@ -285,7 +279,7 @@ TEST(Quiesce, InCheck) {
   SearchPly = 0;
 }
 
-TEST(Quiesce, RepetitionAndDeepestPly) {
+TEST_F(Quiescence, RepetitionAndDeepestPly) {
   reset_search(ROOK_ENDING);
   shuffle_kings();
   ASSERT_EQ(SearchPly, 4);
@@ -303,13 +297,13 @@ TEST(Quiesce, RepetitionAndDeepestPly) {
   SearchPly = 0;
 }
 
-TEST(Quiesce, PushPromotionIsSearched) {
+TEST_F(Quiescence, PushPromotionIsSearched) {
   reset_search("7k/P7/8/8/8/8/8/4K3 w - - 0 1");
   const int stand = search_evaluate();
   EXPECT_GT(quiesce(0, -INFINITE_SCORE, INFINITE_SCORE), stand + 700);
 }
 
-TEST(Quiesce, CrowdedBoardScoreIsClamped) {
+TEST_F(Quiescence, CrowdedBoardScoreIsClamped) {
   const char* queens = "7k/5ppp/8/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQK b - - 0 1";
   reset_search(queens);
   ASSERT_LT(evaluate(), -STATIC_SCORE_LIMIT);  // the fixture's point
@@ -324,7 +318,7 @@ TEST(Quiesce, CrowdedBoardScoreIsClamped) {
 
 // ---------------------------------------------------------------- alpha-beta
 
-TEST(AlphaBeta, EndsOfTheGame) {
+TEST_F(FullWidth, EndsOfTheGame) {
   struct Case {
     const char* fen;
     int ply, expected;
@@ -342,7 +336,7 @@ TEST(AlphaBeta, EndsOfTheGame) {
 
 // Returns before the entry gate empty the node's line, so the parent never
 // copies a stale one.
-TEST(AlphaBeta, RepetitionAndStopEmptyTheLine) {
+TEST_F(FullWidth, RepetitionAndStopEmptyTheLine) {
   reset_search(ROOK_ENDING);
   shuffle_kings();
   PvLength[4] = 9;
@@ -359,7 +353,7 @@ TEST(AlphaBeta, RepetitionAndStopEmptyTheLine) {
 
 // One ply from the horizon a non-PV node well above beta with nothing hanging
 // cuts at once, but only while the material is above 2730.
-TEST(AlphaBeta, HangingPieceCutoffNeedsMaterialAbove2730) {
+TEST_F(FullWidth, HangingPieceCutoffNeedsMaterialAbove2730) {
   for (int32_t material : {2731, 2730}) {
     reset_search("4k3/8/8/8/8/8/8/QQ2K3 w - - 0 1");
     PlyRecords[0].Material = material;
@@ -378,7 +372,7 @@ TEST(AlphaBeta, HangingPieceCutoffNeedsMaterialAbove2730) {
 
 // The null move writes move 0 into the next game-history entry; after a
 // null-move cut-off nothing else has been played there.
-TEST(AlphaBeta, NullMoveConditions) {
+TEST_F(FullWidth, NullMoveConditions) {
   struct Case {
     const char* what;
     const char* fen;
@@ -402,7 +396,7 @@ TEST(AlphaBeta, NullMoveConditions) {
 // After a pass Kb8 is forced and Rh8 mates (the killer makes the reply at
 // ply 2 try it first): a mate found after a pass is no proven mate, so the
 // null move cuts with beta.
-TEST(AlphaBeta, NullMoveMateScoreCutsWithBeta) {
+TEST_F(FullWidth, NullMoveMateScoreCutsWithBeta) {
   reset_search("k7/8/1K6/8/8/8/8/7R w - - 0 1");
   PlyRecords[2].mate_killer = make_move_word(H1, H8, 0);
   EXPECT_EQ(alpha_beta(20, 299, 300, 1), 300);
@@ -411,7 +405,7 @@ TEST(AlphaBeta, NullMoveMateScoreCutsWithBeta) {
 }
 
 // The child's table entry shows the depth it was searched with.
-TEST(AlphaBeta, ExtensionsAreCappedAtOnePly) {
+TEST_F(FullWidth, ExtensionsAreCappedAtOnePly) {
   struct Case {
     const char* fen;
     const char* move;
@@ -437,7 +431,7 @@ TEST(AlphaBeta, ExtensionsAreCappedAtOnePly) {
 // A non-PV node far below alpha: futility prunes its quiet moves but never a
 // capture, a promotion or a check; the move found fails high, is stored as a
 // lower bound and becomes a killer only when quiet.
-TEST(AlphaBeta, FutilityAndFailHigh) {
+TEST_F(FullWidth, FutilityAndFailHigh) {
   struct Case {
     const char* what;
     const char* fen;
@@ -466,7 +460,7 @@ TEST(AlphaBeta, FutilityAndFailHigh) {
 }
 
 // Every legal move pruned: a sound fail-low (alpha), and no table entry.
-TEST(AlphaBeta, NodeEmptiedByFutilityFailsLowWithAlpha) {
+TEST_F(FullWidth, NodeEmptiedByFutilityFailsLowWithAlpha) {
   reset_search("r2q3k/8/8/8/8/8/8/4K3 w - - 0 1");
   const int alpha = search_evaluate() + 401;
   EXPECT_EQ(alpha_beta(8, alpha, alpha + 1, 1), alpha);
@@ -477,7 +471,7 @@ TEST(AlphaBeta, NodeEmptiedByFutilityFailsLowWithAlpha) {
 // The inner search of internal iterative deepening ends in a null-move
 // cut-off, which leaves the node's move range empty: the node generates its
 // moves again instead of scoring a stalemate.
-TEST(AlphaBeta, IterativeDeepeningRefillsAnEmptiedRange) {
+TEST_F(FullWidth, IterativeDeepeningRefillsAnEmptiedRange) {
   reset_search("4k3/8/8/8/8/8/8/3QK3 w - - 0 1");
   const int v = alpha_beta(13, 0, 100, 0);
   EXPECT_EQ(IidCount, 1u);
@@ -487,7 +481,7 @@ TEST(AlphaBeta, IterativeDeepeningRefillsAnEmptiedRange) {
 
 // The deepest plies: a full-width node at ply 50 after the longest game the
 // commands accept, with its list at the top of the move stack.
-TEST(AlphaBeta, DeepestPlyAfterTheLongestGame) {
+TEST_F(FullWidth, DeepestPlyAfterTheLongestGame) {
   reset_search("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 1");
   GamePly = MAX_COMMAND_GAME_PLY;
   GameHistory[GamePly].key = HashKey;
@@ -502,7 +496,7 @@ TEST(AlphaBeta, DeepestPlyAfterTheLongestGame) {
 
 // Mates from ply 0: mated at ply p scores p - 32767. A mate in one needs one
 // ply (the check extends the reply); a mate in two three plies.
-TEST(AlphaBeta, FindsMates) {
+TEST_F(FullWidth, FindsMates) {
   struct Case {
     const char* fen;
     int depth, expected, line_length;
@@ -527,8 +521,7 @@ TEST(AlphaBeta, FindsMates) {
 
 // ---------------------------------------------------------------- PV
 
-TEST(PrincipalVariation, RootLineEndsWhereRowZeroEnds) {
-  ensure_initialized();
+TEST_F(PvLine, RootLineEndsWhereRowZeroEnds) {
   const Move a = 0x1434, b = 0x6444, c = 0x0625, d = 0x7655;
   PvTable[1][0] = b;
   PvTable[1][1] = c;

@@ -5,6 +5,10 @@
 #include "eval/see.h"
 #include "test_support.h"
 
+using ExchangeTable = EngineTest;
+using Quicksee = EngineTest;
+using HungValue = EngineTest;
+
 namespace {
 
 Move capture(const char* from, const char* to) {
@@ -24,8 +28,7 @@ static_assert(LeastAttacker[0x01] == 10 && AttackersAfter[0x01] == 0x00);
 static_assert(LeastAttacker[0xa1] == 5 && AttackersAfter[0xa1] == 0x80);
 static_assert(LeastAttacker[0x81] == 100);
 
-TEST(SeeTable, Examples) {
-  ensure_initialized();
+TEST_F(ExchangeTable, Examples) {
   EXPECT_EQ(see_entry(PAWN, 0x09, 0x09), 0) << "pawn defended and attacked by a pawn";
   EXPECT_EQ(see_entry(QUEEN, 0x09, 0x21), 5) << "queen defended by a pawn, attacked by a rook";
   EXPECT_EQ(see_entry(KNIGHT, 0x00, 0x09), 3) << "undefended knight attacked by a pawn";
@@ -35,8 +38,7 @@ TEST(SeeTable, Examples) {
 // Every entry is a gain between nothing and the standing piece; no attacker
 // wins nothing; attackers against no defenders win the piece. Bytes whose
 // count carried over (eight attackers) read as count 0 and end the exchange.
-TEST(SeeTable, EntriesStayInRange) {
-  ensure_initialized();
+TEST_F(ExchangeTable, EntriesStayInRange) {
   for (int kind = PAWN; kind <= KING; ++kind) {
     const int value = SeeValue[kind];
     for (int a = 0; a < 256; ++a) {
@@ -51,7 +53,7 @@ TEST(SeeTable, EntriesStayInRange) {
   EXPECT_EQ(swap_off(0x18, 0x00, 10), 0);
 }
 
-TEST(Quicksee, CapturesReadBothMaps) {
+TEST_F(Quicksee, CapturesReadBothMaps) {
   struct Case {
     const char* fen;
     const char* from;
@@ -84,7 +86,7 @@ TEST(Quicksee, CapturesReadBothMaps) {
 // A queen promotion onto a square no own piece covers (own byte 0): the pawn
 // is counted as leaving no defenders behind, so an attacked square loses the
 // pawn and a free one loses nothing.
-TEST(Quicksee, PromotionWithoutOwnAttackers) {
+TEST_F(Quicksee, PromotionWithoutOwnAttackers) {
   set_position("7r/P7/8/8/8/8/8/K6k w - - 0 1");
   evaluate();
   const Move push = make_move_word(square("a7"), square("a8"), PROMOTE_QUEEN | MOVE_PAWN);
@@ -95,7 +97,7 @@ TEST(Quicksee, PromotionWithoutOwnAttackers) {
   EXPECT_EQ(quicksee(push), 0);
 }
 
-TEST(HungValue, SumsWhatTheOpponentWins) {
+TEST_F(HungValue, SumsWhatTheOpponentWins) {
   struct Case {
     const char* fen;
     int expected;
@@ -119,7 +121,7 @@ TEST(HungValue, SumsWhatTheOpponentWins) {
   EXPECT_EQ(hung_value(BLACK), 0);
 }
 
-TEST(HungValue, EightAttackersReadAsNone) {
+TEST_F(HungValue, EightAttackersReadAsNone) {
   // The count of d4 carries over to 0: the queen there looks unattacked.
   set_position("7k/8/2N1N3/1N3N2/3q4/1N3N2/2N1N3/7K w - - 0 1");
   evaluate();

@@ -1,41 +1,106 @@
 // Shared helpers for the unit tests.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "driver/commands.h"
+#include "driver/engine.h"
 #include "position/board.h"
 #include "position/history.h"
+#include "position/makemove.h"
 
-// Runs initialize() once per test binary.
-inline void ensure_initialized() {
-  static bool done = false;
-  if (!done) {
-    initialize();
-    done = true;
+// Every test starts from the engine's start-up state, with standard input an
+// empty pipe read unbuffered, as the engine reads it: a search that polls
+// input finds nothing waiting and never blocks. A test may write lines into
+// the pipe or close it (end of input). The test's real input and ExitStatus
+// -1 come back after.
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_engine_state();
+    saved_stdin_ = dup(0);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    dup2(fds[0], 0);
+    close(fds[0]);
+    input_writer_ = fds[1];
+    std::setvbuf(stdin, nullptr, _IONBF, 0);
+    std::clearerr(stdin);
   }
-}
+  void TearDown() override {
+    close_input();
+    dup2(saved_stdin_, 0);
+    close(saved_stdin_);
+    std::clearerr(stdin);
+    ExitStatus = -1;
+  }
+  // Writes text to the engine's standard input in one write.
+  void feed_input(const std::string& text) {
+    ASSERT_EQ(write(input_writer_, text.data(), text.size()), ssize_t(text.size()));
+  }
+  void close_input() {
+    if (input_writer_ >= 0) close(input_writer_);
+    input_writer_ = -1;
+  }
 
-// Sets a position for a test: the engine's start-up state, then the FEN.
+ private:
+  int saved_stdin_ = -1;
+  int input_writer_ = -1;
+};
+
+// Sets a position for a test and prepares its ply 0.
 inline void set_position(const char* fen) {
-  ensure_initialized();
-  SearchPly = 0;
   read_fen(fen);
-  PlyRecords[0].Material = compute_material();
+  prepare_root_ply();
 }
 
-// Everything make/unmake must restore.
+// Squares as "h2 g2 ...".
+template <typename Squares>
+std::string squares_text(const Squares& squares) {
+  std::string out;
+  for (const int sq : squares) {
+    if (!out.empty()) out += ' ';
+    out += char('a' + file_of(sq));
+    out += char('1' + rank_of(sq));
+  }
+  return out;
+}
+
+// The squares of one piece list, in list order.
+inline std::string list_text(int code) {
+  std::vector<int> squares;
+  FOR_EACH_PIECE(code, sq) squares.push_back(sq);
+  return squares_text(squares);
+}
+
+// The squares of one piece list in ascending order.
+inline std::string sorted_list_text(int code) {
+  std::vector<int> squares;
+  FOR_EACH_PIECE(code, sq) squares.push_back(sq);
+  std::sort(squares.begin(), squares.end());
+  return squares_text(squares);
+}
+
+// Everything make/unmake must restore. The piece lists are kept as the set of
+// squares of each code: restoring a piece may change its place in the list.
 struct PositionSnapshot {
   std::array<uint8_t, 256> board;
-  std::array<uint8_t, 512> lists;
+  std::array<std::string, 16> lists;
   int castle, side, opponent, ep, fifty, game_ply, search_ply;
   uint64_t key;
 
   static PositionSnapshot take() {
     PositionSnapshot s;
     std::memcpy(s.board.data(), BoardStorage, 256);
-    std::memcpy(s.lists.data(), PieceListStorage, 512);
+    for (int code = 0; code < 16; ++code) s.lists[code] = sorted_list_text(code);
     s.castle = CastleRights;
     s.side = SideToMove;
     s.opponent = Opponent;
@@ -48,16 +113,10 @@ struct PositionSnapshot {
   }
 };
 
-// The squares of one piece list, in list order, as "h2 g2 ...".
-inline std::string list_text(int code) {
-  std::string out;
-  FOR_EACH_PIECE(code, sq) {
-    if (!out.empty()) out += ' ';
-    out += char('a' + file_of(sq));
-    out += char('1' + rank_of(sq));
-  }
-  return out;
-}
-
 // Square from its name, such as "e4".
 inline int square(const char* name) { return (name[0] - 'a') + (name[1] - '1') * 16; }
+
+// A move word from square names and flags.
+inline Move word(const char* from, const char* to, uint32_t flags = 0) {
+  return make_move_word(square(from), square(to), flags);
+}

@@ -1,13 +1,12 @@
 # One CTest test per tests/e2e/NAME.in: e2e_NAME runs the engine on it and
 # compares its output with NAME.out. Cases named timing_* carry the label
 # "timing" (they measure the clock and are left out of sanitizer runs).
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
-
 set(E2E_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(E2E_TIMEOUT 120)
 
 add_test(NAME e2e_runner_self_test
          COMMAND ${Python3_EXECUTABLE} ${E2E_DIR}/run_e2e.py --self-test)
+set_tests_properties(e2e_runner_self_test PROPERTIES TIMEOUT 30)
 
 file(GLOB E2E_INPUTS CONFIGURE_DEPENDS ${E2E_DIR}/*.in)
 foreach(input ${E2E_INPUTS})
@@ -15,7 +14,7 @@ foreach(input ${E2E_INPUTS})
   add_test(NAME e2e_${name}
            COMMAND ${Python3_EXECUTABLE} ${E2E_DIR}/run_e2e.py
                    --engine $<TARGET_FILE:tarvex> --case ${E2E_DIR}/${name}
-                   --timeout ${E2E_TIMEOUT})
+                   --version "${TARVEX_VERSION_TEXT}" --timeout ${E2E_TIMEOUT})
   # The runner kills a hung engine first; CTest's limit is the backstop.
   set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 150)
   if(name MATCHES "^timing_")
@@ -26,5 +25,7 @@ endforeach()
 # The sanitizers reserve more address space than the limit this case sets.
 if(NOT TARVEX_SANITIZE)
   add_test(NAME e2e_hash_allocation_failure
-           COMMAND sh ${E2E_DIR}/hash_allocation_failure.sh $<TARGET_FILE:tarvex>)
+           COMMAND sh ${E2E_DIR}/hash_allocation_failure.sh $<TARGET_FILE:tarvex>
+                   "${TARVEX_VERSION_TEXT}")
+  set_tests_properties(e2e_hash_allocation_failure PROPERTIES TIMEOUT 30)
 endif()

@@ -6,9 +6,13 @@ except for three patterns:
   {N}  an integer, optionally negative
   {T}  a time such as 12.345 (digits, a point, three digits)
   {*}  any text
-NAME.status, when present, holds the expected exit status.
+and two names for the version text given by --version: {VERSION} stands
+for it, and a line holding only {BANNER} for the engine's three-line
+start-up banner.
+NAME.status, when present, holds the expected exit status. A case whose
+engine died of a signal fails, with or without a status file.
 
-Usage: run_e2e.py --engine PATH --case DIR/NAME [--timeout SECONDS]
+Usage: run_e2e.py --engine PATH --case DIR/NAME --version TEXT [--timeout SECONDS]
        run_e2e.py --self-test
 """
 
@@ -21,6 +25,22 @@ import sys
 PATTERNS = {"{N}": r"-?[0-9]+", "{T}": r"[0-9]+\.[0-9]{3}", "{*}": r".*"}
 PATTERN_SPLIT = re.compile(r"(\{N\}|\{T\}|\{\*\})")
 MAX_REPORTED = 40
+BANNER = "{BANNER}"
+VERSION = "{VERSION}"
+
+
+def expand_version(lines, version):
+    """The expected lines with the banner and the version text filled in."""
+    out = []
+    for line in lines:
+        if line == BANNER:
+            line = "\n\t Tarvex {VERSION} \n"
+        if VERSION in line:
+            if version is None:
+                raise ValueError("the case names the version: --version is needed")
+            line = line.replace(VERSION, version)
+        out += line.split("\n")
+    return out
 
 
 def line_regex(expected):
@@ -82,11 +102,11 @@ def read_text(path):
         return f.read().decode("utf-8", errors="surrogateescape")
 
 
-def run_case(engine, case, timeout):
+def run_case(engine, case, version, timeout):
     name = os.path.basename(case)
     with open(case + ".in", "rb") as f:
         stdin = f.read()
-    expected = split_lines(read_text(case + ".out"))
+    expected = expand_version(split_lines(read_text(case + ".out")), version)
     status_path = case + ".status"
     expected_status = int(read_text(status_path).strip()) if os.path.exists(status_path) else None
 
@@ -112,7 +132,10 @@ def run_case(engine, case, timeout):
             print("  " + line)
         if len(lines) > MAX_REPORTED:
             print(f"  ... {len(lines) - MAX_REPORTED} more diff lines")
-    if expected_status is not None and proc.returncode != expected_status:
+    if proc.returncode < 0:
+        ok = False
+        print(f"{name}: FAIL: engine died of signal {-proc.returncode}")
+    elif expected_status is not None and proc.returncode != expected_status:
         ok = False
         print(f"{name}: FAIL: exit status {proc.returncode}, expected {expected_status}")
     if proc.stderr:
@@ -135,14 +158,18 @@ def self_test():
         ("pv {*}", "pv e2e4 e7e5", True),
         ("pv {*}", "pv ", True),
         ("a.b", "axb", False),
-        ("\t Tarvex 0.9.4c QM ", "\t Tarvex 0.9.4c QM ", True),
-        ("\t Tarvex 0.9.4c QM ", "\t Tarvex 0.9.4c QM", False),
+        ("\t Tarvex 1.2 ", "\t Tarvex 1.2 ", True),
+        ("\t Tarvex 1.2 ", "\t Tarvex 1.2", False),
     ]
     failed = 0
     for pattern, line, want in cases:
         if bool(line_regex(pattern).fullmatch(line)) != want:
             print(f"self-test: pattern {pattern!r} on {line!r}: expected {want}")
             failed += 1
+    banner = expand_version([BANNER, "id name Tarvex {VERSION} "], "1.2 x")
+    if banner != ["", "\t Tarvex 1.2 x ", "", "id name Tarvex 1.2 x "]:
+        print(f"self-test: banner expanded to {banner}")
+        failed += 1
     expected = ["a", "b {N}", "c", "d"]
     got = ["a", "x", "b 7", "d"]
     lines = diff(expected, [line_regex(e) for e in expected], got)
@@ -158,6 +185,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--engine")
     parser.add_argument("--case", help="path of the case without .in/.out")
+    parser.add_argument("--version", help="the engine's version text, for {BANNER}")
     parser.add_argument("--timeout", type=float, default=100.0)
     parser.add_argument("--self-test", action="store_true")
     args = parser.parse_args()
@@ -165,7 +193,7 @@ def main():
         return 0 if self_test() else 1
     if not args.engine or not args.case:
         parser.error("--engine and --case are required")
-    return 0 if run_case(args.engine, args.case, args.timeout) else 1
+    return 0 if run_case(args.engine, args.case, args.version, args.timeout) else 1
 
 
 if __name__ == "__main__":

@@ -1,0 +1,86 @@
+#include "driver/engine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/commands.h"
+#include "driver/control.h"
+#include "eval/attackmap.h"
+#include "eval/evalterms.h"
+#include "movegen/movegen.h"
+#include "movegen/movestack.h"
+#include "movegen/perft.h"
+#include "position/board.h"
+#include "position/history.h"
+#include "position/makemove.h"
+#include "search/search.h"
+#include "search/tt.h"
+
+namespace {
+
+// The tables built once; a failed allocation here leaves nothing to test.
+void initialize_once() {
+  static bool done = false;
+  if (done) return;
+  if (!initialize()) std::abort();
+  done = true;
+}
+
+void reset_position() {
+  std::memset(PlyRecords, 0, sizeof PlyRecords);
+  std::memset(GameHistory, 0, sizeof GameHistory);
+  std::memset(MoveStack, 0, sizeof MoveStack);
+  std::memset(EvasionMask, 0, sizeof EvasionMask);
+  std::memset(AttackMapStorage, 0, sizeof AttackMapStorage);
+  select_attack_maps(0);
+  read_fen(START_FEN);
+  prepare_root_ply();
+  NodeCount = 0;
+}
+
+void reset_search() {
+  DepthLimit = 50;
+  SearchMode = 0;
+  StopTime = 0;
+  StopFlag = false;
+  Extensions = {};
+  IidCount = 0;
+  std::memset(HistoryTable, 0, sizeof HistoryTable);
+  HistoryMax = 0;
+  std::memset(PvTable, 0, sizeof PvTable);
+  std::memset(PvLength, 0, sizeof PvLength);
+  std::memset(RootLine, 0, sizeof RootLine);
+  RootLineLength = 0;
+  IterationDepth = 0;
+  RootLegalCount = 0;
+  MateLimit = 0;
+  RootMoveCount = 0;
+  TransAge = 0;
+  TimeLeft = 0;
+  MovesToGo = 0;
+  NodeLimit = 0;
+  // A failed resize leaves no table; give the next case the start-up one.
+  if (TransTable) tt_clear();
+  else if (!tt_init()) std::abort();
+}
+
+void reset_evaluation_state() {
+  std::memset(midgame_score, 0, sizeof midgame_score);
+  std::memset(endgame_score, 0, sizeof endgame_score);
+  std::memset(king_attack, 0, sizeof king_attack);
+  std::memset(pawns_on_file, 0, sizeof pawns_on_file);
+  std::memset(rearmost_pawn, 0, sizeof rearmost_pawn);
+}
+
+}  // namespace
+
+void reset_engine_state() {
+  initialize_once();
+  reset_position();
+  reset_evaluation_state();
+  reset_search();
+  UciMode = 0;
+  ExitStatus = -1;
+  std::memset(InputLine, 0, sizeof InputLine);
+}
