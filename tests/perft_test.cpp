@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,10 +26,13 @@ struct PerftCase {
   std::vector<uint64_t> leaves;  // leaves[k - 1]: sequences of exactly k plies
 };
 
+// Shown by GoogleTest for a failing case.
+void PrintTo(const PerftCase& c, std::ostream* out) { *out << c.fen; }
+
 // One line of "FEN ;D1 n ;D2 n ...".
 PerftCase parse_case(const std::string& line) {
   const size_t cut = line.find(';');
-  PerftCase c{line.substr(0, cut), {}};
+  PerftCase c{line.substr(0, line.find_last_not_of(' ', cut - 1) + 1), {}};
   for (size_t at = line.find(";D", cut); at != std::string::npos; at = line.find(";D", at + 1)) {
     const size_t value = line.find(' ', at);
     c.leaves.push_back(std::strtoull(line.c_str() + value + 1, nullptr, 10));
@@ -35,9 +40,10 @@ PerftCase parse_case(const std::string& line) {
   return c;
 }
 
-std::vector<PerftCase> load_cases() {
+// The cases of one file of tests/data.
+std::vector<PerftCase> load_cases(const std::string& file) {
   std::vector<PerftCase> cases;
-  std::ifstream in(TARVEX_DATA_DIR "/perft.epd");
+  std::ifstream in(TARVEX_DATA_DIR "/" + file);
   std::string line;
   while (std::getline(in, line))
     if (line.find(';') != std::string::npos) cases.push_back(parse_case(line));
@@ -71,9 +77,16 @@ uint64_t perft_count(const std::string& fen, int depth) {
 
 class PerftCounts : public testing::TestWithParam<PerftCase> {};
 
+// The case's number and its FEN, with '_' for what a test name cannot hold.
+std::string case_name(const testing::TestParamInfo<PerftCase>& info) {
+  std::string name = std::to_string(info.index) + "_";
+  for (const char c : info.param.fen) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
 }  // namespace
 
-TEST(Perft, FileHasAllPositions) { EXPECT_EQ(load_cases().size(), 252u); }
+TEST(Perft, FileHasAllPositions) { EXPECT_EQ(load_cases("perft.epd").size(), 252u); }
 
 // Every depth up to the budget, so a wrong count points at its depth.
 TEST_P(PerftCounts, CountsEveryDepth) {
@@ -86,8 +99,12 @@ TEST_P(PerftCounts, CountsEveryDepth) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Epd, PerftCounts, testing::ValuesIn(load_cases()));
+INSTANTIATE_TEST_SUITE_P(Epd, PerftCounts, testing::ValuesIn(load_cases("perft.epd")));
 INSTANTIATE_TEST_SUITE_P(InCheck, PerftCounts, testing::ValuesIn(evasion_cases()));
+// Every position on which tools/diff_movegen.py ever saw a disagreement with
+// Stockfish, with Stockfish's counts.
+INSTANTIATE_TEST_SUITE_P(Differential, PerftCounts,
+                         testing::ValuesIn(load_cases("differential.epd")), case_name);
 
 TEST(Perft, LeavesThePositionAsItWas) {
   set_position("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
