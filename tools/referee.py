@@ -29,7 +29,7 @@ Examples:
 
 The word "stockfish" in an engine command stands for Debian's binary. Prints
 one line per game and a summary; the exit status is 1 when any fault was
-seen, 2 when the referee itself cannot run.
+seen, 2 for a usage error and 77 when stockfish, the judge, is not installed.
 """
 
 import argparse
@@ -52,6 +52,7 @@ FAULT_KINDS = ["illegal", "time", "crash", "hang", "protocol"]
 MOVE = re.compile(r"^[a-h][1-8][a-h][1-8][qrbn]?$")
 BESTMOVE = re.compile(r"^bestmove\s+(\S+)(?:\s+ponder\s+(\S+))?\s*$")
 HANDSHAKE_TIMEOUT = 10.0
+NO_JUDGE = 77  # CTest's skip status
 NODES_TIMEOUT = 30.0  # a "go nodes" search has no clock; this long it may take
 
 
@@ -343,7 +344,8 @@ def a_points(result, a_white):
 def main():
     parser = argparse.ArgumentParser(
         description="Plays UCI games between two engines under an independent referee.",
-        epilog="Exit status: 0 no fault, 1 a fault was seen, 2 the referee cannot run.")
+        epilog="Exit status: 0 no fault, 1 a fault was seen, 2 usage error, "
+               "77 no stockfish to judge.")
     parser.add_argument("--engine-a", required=True, help="command of engine A")
     parser.add_argument("--engine-b", required=True, help="command of engine B")
     parser.add_argument("--games", type=int, default=2)
@@ -368,8 +370,8 @@ def main():
                         help="seconds a clock may go below zero before the time is lost")
     s = parser.parse_args()
     if not stockfish_present():
-        print("referee: the judge needs stockfish (apt-get install stockfish)")
-        return 2
+        print("referee: skipped, the judge needs stockfish (apt-get install stockfish)")
+        return NO_JUDGE
     if sum(bool(x) for x in (s.movetime, s.nodes, s.infinite)) > 1:
         parser.error("--movetime, --nodes and --infinite exclude each other")
     if s.ponder and (s.movetime or s.nodes or s.infinite):

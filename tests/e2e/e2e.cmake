@@ -28,3 +28,4 @@ if(NOT TARVEX_SANITIZE)
   add_test(NAME e2e_hash_allocation_failure
            COMMAND sh ${E2E_DIR}/hash_allocation_failure.sh $<TARGET_FILE:tarvex>)
 endif()
+include(${CMAKE_SOURCE_DIR}/tools/tools.cmake)
