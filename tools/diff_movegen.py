@@ -19,7 +19,7 @@ whose own move count differs, printed, and appended (with stockfish's
 counts of depths 1 to 3) to tests/data/differential.epd, which the perft
 unit tests run.
 
-Usage: tools/diff_movegen.py [--engine build/tarvex] [--random 7000]
+Usage: tools/diff_movegen.py [--engine build/tarvex] [--random 7500]
          [--crafted 3000] [--jobs 8] [--seed 1] [--no-record] [--fen FEN ...]
 """
 
@@ -168,9 +168,10 @@ class Worker:
     def random_game(self, seed, wanted):
         """Positions sampled from one game of random legal moves."""
         rng = random.Random(seed)
-        samples = []
-        fen, _, moves = self.stockfish.describe("position fen " + START)
-        while moves and len(samples) < wanted and len(samples) < 400:
+        samples, moves = [], []
+        while len(samples) < wanted:
+            if not moves:  # the game is over: a new one
+                fen, _, moves = self.stockfish.describe("position fen " + START)
             fen, _, moves = self.stockfish.describe("position fen %s moves %s"
                                                     % (fen, rng.choice(moves)))
             if moves and rng.random() < 0.3:
@@ -212,7 +213,7 @@ def record(lines):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--engine", default=os.path.join(HERE, "..", "build", "tarvex"))
-    parser.add_argument("--random", type=int, default=7000, help="positions from random games")
+    parser.add_argument("--random", type=int, default=7500, help="positions from random games")
     parser.add_argument("--crafted", type=int, default=3000, help="crafted positions")
     parser.add_argument("--jobs", type=int, default=8, help="worker processes (1 to 8)")
     parser.add_argument("--seed", type=int, default=1)

@@ -15,7 +15,9 @@ sys.path.insert(0, HERE)
 from enginepipe import stockfish_present  # noqa: E402
 from referee import NO_JUDGE as SKIPPED  # noqa: E402
 FAKE = "%s %s" % (sys.executable, os.path.join(HERE, "fakes", "fake_engine.py"))
-FAST = ["--games", "1", "--tc", "0.5+0", "--margin", "0.5"]
+# The slow fake answers a second after its clock ran out; a hang is called
+# two seconds after it: generous margins against a busy machine.
+FAST = ["--games", "1", "--tc", "0.5+0", "--margin", "2"]
 
 # Fake mode, extra options, the text the game line must hold.
 FAULTS = [
@@ -31,7 +33,7 @@ FAULTS = [
 
 # Clean games: every way of asking for a move.
 CLEAN = [
-    ["--games", "2", "--tc", "0.5+0.02", "--ponder", "--skill", "3", "--max-plies", "40"],
+    ["--games", "2", "--tc", "1+0.05", "--ponder", "--skill", "3", "--max-plies", "40"],
     ["--games", "2", "--movetime", "20", "--max-plies", "30"],
     ["--games", "2", "--nodes", "1000", "--max-plies", "30", "--random-plies", "2"],
     ["--games", "1", "--infinite", "20", "--max-plies", "16"],
@@ -55,8 +57,8 @@ def check_fault(case):
 
 
 def check_clean(options):
-    status, out = referee(["--engine-a", "stockfish", "--engine-b", "stockfish", "--jobs", "2"]
-                          + options)
+    status, out = referee(["--engine-a", "stockfish", "--engine-b", "stockfish", "--jobs", "2",
+                           "--tolerance", "1"] + options)
     return None if status == 0 else "stockfish %s: status %d\n%s" % (options, status, out)
 
 

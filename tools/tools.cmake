@@ -4,7 +4,8 @@
 set(TOOLS_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 add_test(NAME referee_fakes COMMAND ${Python3_EXECUTABLE} ${TOOLS_DIR}/test_referee.py)
-set_tests_properties(referee_fakes PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+# It times the fakes' answers, so it stays out of the sanitizer run.
+set_tests_properties(referee_fakes PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS timing)
 
 # A few short games at 2 s + 0.05 s, about a minute. Off until the engine
 # answers "go": configure with -DTARVEX_GAMES_TEST=ON to run it.
@@ -18,3 +19,8 @@ set_tests_properties(games_vs_stockfish PROPERTIES
 if(NOT TARVEX_GAMES_TEST)
   set_tests_properties(games_vs_stockfish PROPERTIES DISABLED TRUE)
 endif()
+
+# The differential cases are test parameters read at discovery time: a new
+# line in the file rebuilds the perft tests, so CTest's list follows it.
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/tests/perft_test.cpp APPEND PROPERTY
+             OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/tests/data/differential.epd)

@@ -7,7 +7,7 @@ Usage: fake_engine.py MODE, where MODE is what it does on its first "go":
   crash       exits with status 3
   malformed   prints "bestmove" without a move
   badponder   plays e2e4 (e7e5) with itself as the ponder move
-  slow        plays e2e4 (e7e5) only after its clock has run out
+  slow        plays e2e4 (e7e5) a second after its clock has run out
   early       plays e2e4 ponder e7e5 as white, then answers "go ponder" at
               once instead of waiting for "ponderhit" or "stop"
 It knows the two first moves only: play it as white, or as black after one
@@ -54,7 +54,7 @@ def main():
                 say("bestmove")
                 continue
             if MODE == "slow":
-                time.sleep(clock_of(words, white) + 0.3)
+                time.sleep(clock_of(words, white) + 1.0)
             if "ponder" in words:
                 say("bestmove d2d4")
                 continue
