@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,12 +29,13 @@ struct PerftCase {
   std::vector<uint64_t> leaves;  // leaves[k - 1]: sequences of exactly k plies
 };
 
+// Shown by GoogleTest for a failing case.
 void PrintTo(const PerftCase& c, std::ostream* out) { *out << c.fen; }
 
 // One line of "FEN ;D1 n ;D2 n ...".
 PerftCase parse_case(const std::string& line) {
   const size_t cut = line.find(';');
-  PerftCase c{line.substr(0, cut), {}};
+  PerftCase c{line.substr(0, line.find_last_not_of(' ', cut - 1) + 1), {}};
   for (size_t at = line.find(";D", cut); at != std::string::npos; at = line.find(";D", at + 1)) {
     const size_t value = line.find(' ', at);
     c.leaves.push_back(std::strtoull(line.c_str() + value + 1, nullptr, 10));
@@ -46,9 +49,10 @@ std::vector<PerftCase> parse_cases(std::initializer_list<const char*> lines) {
   return cases;
 }
 
-std::vector<PerftCase> load_cases() {
+// The cases of one file of tests/data.
+std::vector<PerftCase> load_cases(const std::string& file) {
   std::vector<PerftCase> cases;
-  std::ifstream in(TARVEX_DATA_DIR "/perft.epd");
+  std::ifstream in(TARVEX_DATA_DIR "/" + file);
   std::string line;
   while (std::getline(in, line))
     if (line.find(';') != std::string::npos) cases.push_back(parse_case(line));
@@ -93,7 +97,7 @@ class PerftCounts : public EngineTest, public testing::WithParamInterface<PerftC
 
 }  // namespace
 
-TEST_F(Perft, FileHasAllPositions) { EXPECT_EQ(load_cases().size(), 252u); }
+TEST_F(Perft, FileHasAllPositions) { EXPECT_EQ(load_cases("perft.epd").size(), 252u); }
 
 // Every depth up to the budget, so a wrong count points at its depth.
 TEST_P(PerftCounts, CountsEveryDepth) {
@@ -111,7 +115,11 @@ std::string case_name(const testing::TestParamInfo<PerftCase>& info) {
   return "position_" + std::to_string(info.index + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Epd, PerftCounts, testing::ValuesIn(load_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(Epd, PerftCounts, testing::ValuesIn(load_cases("perft.epd")), case_name);
+// Every position on which tools/diff_movegen.py ever saw a disagreement with
+// Stockfish, with Stockfish's counts.
+INSTANTIATE_TEST_SUITE_P(Differential, PerftCounts,
+                         testing::ValuesIn(load_cases("differential.epd")), case_name);
 INSTANTIATE_TEST_SUITE_P(InCheck, PerftCounts, testing::ValuesIn(evasion_cases()), case_name);
 INSTANTIATE_TEST_SUITE_P(EnPassant, PerftCounts, testing::ValuesIn(en_passant_cases()), case_name);
 

@@ -1,0 +1,170 @@
+"""Crafted positions for the differential move-generation check.
+
+Each family builds boards at random around one theme and keeps the ones that
+look legal (chessboard.looks_legal). Every family yields both colours: half
+of its positions are the mirror image of a white-to-move one.
+"""
+
+import random
+
+from chessboard import (BISHOP_LINES, ROOK_LINES, checkers, looks_legal, mirror_fen, name,
+                        parse_placement, placement, square, usable_castling)
+
+PIECES = "PNBRQ"
+
+
+def fen_of(board, white, castling="-", ep="-"):
+    return "%s %s %s %s 0 1" % (placement(board), "w" if white else "b", castling, ep)
+
+
+def empty_squares(board, no_pawn_rank=False):
+    return [sq for sq in range(64) if board[sq] == "." and
+            not (no_pawn_rank and sq // 8 in (0, 7))]
+
+
+def drop(board, rng, letter):
+    """Puts a piece on a random empty square (pawns off the end ranks)."""
+    free = empty_squares(board, letter.upper() == "P")
+    if free:
+        board[rng.choice(free)] = letter
+
+
+def random_men(board, rng, count):
+    for _ in range(count):
+        letter = rng.choice(PIECES)
+        drop(board, rng, letter if rng.random() < 0.5 else letter.lower())
+
+
+def kings(rng):
+    board = ["."] * 64
+    board[rng.randrange(64)] = "K"
+    drop(board, rng, "k")
+    return board
+
+
+def piece_count(rng, n):
+    """Bare kings and n more men anywhere."""
+    board = kings(rng)
+    random_men(board, rng, n)
+    return fen_of(board, rng.random() < 0.5)
+
+
+def promotion(rng, _n):
+    """Pawns on the seventh rank with men to take and men in the way."""
+    board = kings(rng)
+    for _ in range(rng.randint(1, 4)):
+        sq = square(rng.randrange(8), 6)
+        if board[sq] == ".":
+            board[sq] = "P"
+    for sq in range(56, 64):  # the promotion rank: targets and blockers
+        if board[sq] == "." and rng.random() < 0.35:
+            board[sq] = rng.choice("nbrqNB")
+    random_men(board, rng, rng.randint(0, 6))
+    return fen_of(board, True)
+
+
+def castling(rng, _n):
+    """Kings and rooks on or off their starting squares, any castling rights,
+    men between them and men that attack the squares the king crosses."""
+    board = ["."] * 64
+    for letter, home, elsewhere in (("K", 4, [3, 5, 12]), ("k", 60, [59, 61, 52])):
+        board[home if rng.random() < 0.85 else rng.choice(elsewhere)] = letter
+    for letter, sq in (("R", 0), ("R", 7), ("r", 56), ("r", 63)):
+        if rng.random() < 0.75 and board[sq] == ".":
+            board[sq] = letter
+    for sq in (1, 2, 3, 5, 6, 57, 58, 59, 61, 62):
+        if board[sq] == "." and rng.random() < 0.08:
+            board[sq] = rng.choice("NBnb")
+    random_men(board, rng, rng.randint(0, 5))
+    rights = "".join(r for r in "KQkq" if rng.random() < 0.7) or "-"
+    if rng.random() < 0.5:
+        rights = usable_castling(board, rights)
+    return fen_of(board, rng.random() < 0.5, rights)
+
+
+def line_through(rng, sq, lines):
+    """Two squares on a random line through a square, one on each side of it."""
+    df, dr = rng.choice(lines)
+    ahead, behind = [], []
+    for sign, out in ((1, ahead), (-1, behind)):
+        t = square(sq % 8 + sign * df, sq // 8 + sign * dr)
+        while t is not None:
+            out.append(t)
+            t = square(t % 8 + sign * df, t // 8 + sign * dr)
+    if not ahead or not behind:
+        return None
+    return rng.choice(ahead), rng.choice(behind)
+
+
+def en_passant(rng, _n):
+    """White to move after a black double push to f5 (f on a random file):
+    white pawns beside it or not, the start square or the field itself taken
+    or not, the pushed pawn there or not, and a king and an enemy slider on a
+    line through the pawns or the field (pins along the rank and the
+    diagonals, checks that the capture blocks, checks by the pushed pawn)."""
+    board = ["."] * 64
+    f = rng.randrange(8)
+    pushed, field, start = square(f, 4), square(f, 5), square(f, 6)
+    if rng.random() < 0.9:
+        board[pushed] = "p"
+    for side in (-1, 1):
+        if square(f + side, 4) is not None and rng.random() < 0.6:
+            board[square(f + side, 4)] = "P"
+    if rng.random() < 0.15:
+        board[start] = rng.choice("pnPB")
+    if rng.random() < 0.08:
+        board[field] = rng.choice("nN")
+    through = rng.choice([pushed, field, square(f + rng.choice((-1, 1)), 4)])
+    along_rank = through != field and rng.random() < 0.5
+    lines = ROOK_LINES[:2] if along_rank else BISHOP_LINES + ROOK_LINES
+    pair = line_through(rng, through, lines) if through is not None else None
+    if pair and board[pair[0]] == "." and board[pair[1]] == ".":
+        king, slider = pair if rng.random() < 0.5 else pair[::-1]
+        board[king] = "K"
+        board[slider] = rng.choice("rq" if along_rank else "rqb")
+    elif rng.random() < 0.3 and square(f + 1, 3) is not None:
+        board[square(f + 1, 3)] = "K"  # in check from the pushed pawn
+    if "K" not in board:
+        drop(board, rng, "K")
+    drop(board, rng, "k")
+    random_men(board, rng, rng.randint(0, 4))
+    ep = name(field) if rng.random() < 0.9 else rng.choice(["e3", "a6", "h3", name(start)])
+    return fen_of(board, True, "-", ep)
+
+
+def check(rng, n):
+    """The side to move in check: single checks and double checks."""
+    while True:
+        board = kings(rng)
+        random_men(board, rng, 2 + n % 10)
+        white = rng.random() < 0.5
+        count = len(checkers(board, white))
+        if count >= 1 and (n % 3 != 0 or count == 2) and looks_legal(board, white):
+            return fen_of(board, white)
+
+
+# Name, share of the crafted positions.
+FAMILIES = [("count", piece_count, 0.3), ("promotion", promotion, 0.12),
+            ("castling", castling, 0.15), ("en-passant", en_passant, 0.28),
+            ("check", check, 0.15)]
+
+
+def crafted_positions(total, seed):
+    """About `total` distinct legal-looking positions as (family, FEN)."""
+    rng = random.Random(seed)
+    seen, out = set(), []
+    for family, build, share in FAMILIES:
+        wanted, made, tries = max(1, int(total * share)), 0, 0
+        while made < wanted and tries < wanted * 200:
+            tries += 1
+            n = made % 31 if family == "count" else made
+            fen = build(rng, n)
+            if made % 2:
+                fen = mirror_fen(fen)
+            fields = fen.split()
+            if fen in seen or not looks_legal(parse_placement(fields[0]), fields[1] == "w"):
+                continue
+            seen.add(fen)
+            out.append((family, fen))
+            made += 1
+    return out

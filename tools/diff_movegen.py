@@ -1,0 +1,269 @@
+#!/usr/bin/env python3
+"""Differential move-generation check: Tarvex against Debian's stockfish.
+
+For each position it compares
+  - the legal moves: every move of stockfish's "go perft 1" list must be
+    accepted by Tarvex's "position fen FEN moves M";
+  - the counts: Tarvex's "perft 1", "perft 2", "perft 3" (each the sum of the
+    leaf counts of depths 1..d) against stockfish's "go perft d" leaf counts.
+Equal depth-1 counts plus every stockfish move accepted means equal lists.
+
+Positions come from random legal games (random moves from stockfish's
+list, sampled along the way) and from crafted families (crafted.py). A
+castling right whose king or rook is not on its starting square is dropped
+from the FEN handed to stockfish (it reads such a right otherwise); Tarvex
+gets the FEN as it is, en-passant field included, and must agree.
+
+Every position with a disagreement is narrowed to the deepest position
+whose own move count differs, printed, and appended (with stockfish's
+counts of depths 1 to 3) to tests/data/differential.epd, which the perft
+unit tests run.
+
+Usage: tools/diff_movegen.py [--engine build/tarvex] [--random 7500]
+         [--crafted 3000] [--jobs 8] [--seed 1] [--no-record] [--fen FEN ...]
+"""
+
+import argparse
+import multiprocessing
+import os
+import random
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+from chessboard import checkers, parse_placement, parse_square, usable_castling  # noqa: E402
+from crafted import crafted_positions  # noqa: E402
+from enginepipe import Ended, EnginePipe, Stockfish, TimedOut, stockfish_present  # noqa: E402
+
+DEPTH = 3
+RECORD = os.path.join(HERE, "..", "tests", "data", "differential.epd")
+START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
+REPLY_TIMEOUT = 60.0
+
+
+def reference_fen(fen):
+    """The FEN for stockfish: castling rights limited to those with king and rook home."""
+    fields = fen.split()
+    fields[2] = usable_castling(parse_placement(fields[0]), fields[2])
+    return " ".join(fields)
+
+
+def depth_for(fen):
+    """Three plies, or two when the FEN holds a castling right whose king or
+    rook is away: the engine keeps such a right (its FEN reader keeps the
+    fields as given) and may castle once they are back, which stockfish,
+    handed the right dropped, cannot show."""
+    fields = fen.split()
+    return DEPTH if usable_castling(parse_placement(fields[0]), fields[2]) == fields[2] else 2
+
+
+def unsound_en_passant(fen, moves):
+    """True when stockfish lists an en-passant capture that leaves the king in
+    check. It happens only in impossible positions (a double push cannot have
+    given check with a knight, say), where stockfish's shortcut for en-passant
+    legality does not hold; such positions say nothing about Tarvex."""
+    fields = fen.split()
+    if fields[3] == "-":
+        return False
+    board, white = parse_placement(fields[0]), fields[1] == "w"
+    for move in moves:
+        start, target = parse_square(move[:2]), parse_square(move[2:4])
+        if board[start].upper() != "P" or target % 8 == start % 8 or board[target] != ".":
+            continue
+        after = list(board)
+        after[target], after[start], after[start // 8 * 8 + target % 8] = board[start], ".", "."
+        if checkers(after, white):
+            return True
+    return False
+
+
+def cumulative(counts):
+    return [sum(counts[:k]) for k in range(1, len(counts) + 1)]
+
+
+class Worker:
+    """One Tarvex and one stockfish, kept open for all the positions of a process."""
+
+    engine_command = None
+
+    def __init__(self):
+        self.stockfish = Stockfish()
+        self.engine = None
+        self.restart()
+
+    def restart(self):
+        if self.engine:
+            self.engine.close(grace=0.5)
+        self.engine = EnginePipe(self.engine_command)
+
+    def tarvex(self, fen, depth, moves=()):
+        """Tarvex's perft sums to `depth` and the moves it refused."""
+        self.engine.send("position fen " + fen, *("perft %d" % d for d in range(1, depth + 1)),
+                         *("position fen %s moves %s" % (fen, m) for m in moves), "isready")
+        sums, refused, other = [], [], []
+        for line in self.engine.read_until(lambda l: l == "readyok", REPLY_TIMEOUT):
+            if line.startswith("Nodes: "):
+                sums.append(int(line.split()[1]))
+            elif line.startswith("Error, Invalid move: "):
+                refused.append(line.split()[3])
+            elif not line.startswith(("perft for depth", "readyok", "\t Tarvex")) and line.strip():
+                other.append(line)
+        return sums, refused, other
+
+    def compare(self, fen, depth):
+        """None when both agree, else a list of lines that describe the difference."""
+        moves, counts = self.stockfish.perft("position fen " + reference_fen(fen),
+                                             list(range(1, depth + 1)))
+        try:
+            sums, refused, other = self.tarvex(fen, depth, moves)
+        except (Ended, TimedOut) as fault:
+            self.restart()
+            return ["tarvex %s" % ("ended" if isinstance(fault, Ended) else "gave no answer")]
+        if sums == cumulative(counts) and not refused and not other:
+            return None
+        lines = ["stockfish sums %s, tarvex sums %s" % (cumulative(counts), sums)]
+        if refused:
+            lines.append("tarvex refuses stockfish's legal moves: " + " ".join(refused))
+        lines += ["tarvex says: " + l for l in other[:3]]
+        return lines
+
+    def narrow(self, fen, depth):
+        """The deepest position below `fen` whose own legal-move count differs."""
+        if depth <= 1 or self.compare(fen, 1):
+            return fen
+        for d in range(2, depth + 1):
+            if self.compare(fen, d):
+                break
+        moves, _ = self.stockfish.perft("position fen " + reference_fen(fen), [1])
+        for move in moves:
+            child, _, _ = self.stockfish.describe("position fen %s moves %s"
+                                                  % (reference_fen(fen), move))
+            if self.compare(child, d - 1):
+                return self.narrow(child, d - 1)
+        return fen
+
+    def check(self, family, fen):
+        """(family, FEN, difference lines or None, records for the test file)."""
+        moves, _ = self.stockfish.perft("position fen " + reference_fen(fen), [1])
+        if unsound_en_passant(fen, moves):
+            return family, fen, "skipped", []
+        depth = depth_for(fen)
+        difference = self.compare(fen, depth)
+        if not difference:
+            return family, fen, None, []
+        records = [fen]
+        deepest = self.narrow(fen, depth)
+        if deepest != fen:
+            records.append(deepest)
+            difference.append("narrowed to %s: %s" % (deepest, self.compare(deepest, 1)))
+        return family, fen, difference, [self.epd_line(r) for r in records]
+
+    def epd_line(self, fen):
+        _, counts = self.stockfish.perft("position fen " + reference_fen(fen),
+                                         list(range(1, depth_for(fen) + 1)))
+        return fen + "".join(" ;D%d %d" % (d + 1, n) for d, n in enumerate(counts))
+
+    def random_game(self, seed, wanted):
+        """Positions sampled from one game of random legal moves."""
+        rng = random.Random(seed)
+        samples, moves = [], []
+        while len(samples) < wanted:
+            if not moves:  # the game is over: a new one
+                fen, _, moves = self.stockfish.describe("position fen " + START)
+            fen, _, moves = self.stockfish.describe("position fen %s moves %s"
+                                                    % (fen, rng.choice(moves)))
+            if moves and rng.random() < 0.3:
+                samples.append(fen)
+        return samples
+
+
+WORKER = None
+
+
+def start_worker(engine):
+    global WORKER
+    Worker.engine_command = engine
+    WORKER = Worker()
+
+
+def run_crafted(batch):
+    return [WORKER.check(family, fen) for family, fen in batch]
+
+
+def run_game(task):
+    seed, wanted = task
+    return [WORKER.check("random", fen) for fen in WORKER.random_game(seed, wanted)]
+
+
+def record(lines):
+    """Appends the EPD lines of new positions to the differential test file."""
+    known = set()
+    if os.path.exists(RECORD):
+        with open(RECORD) as f:
+            known = {l.split(";")[0].strip() for l in f if ";" in l}
+    new = [l for l in dict.fromkeys(lines) if l.split(";")[0].strip() not in known]
+    if new:
+        with open(RECORD, "a") as f:
+            f.writelines(l + "\n" for l in new)
+    return len(new)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--engine", default=os.path.join(HERE, "..", "build", "tarvex"))
+    parser.add_argument("--random", type=int, default=7500, help="positions from random games")
+    parser.add_argument("--crafted", type=int, default=3000, help="crafted positions")
+    parser.add_argument("--jobs", type=int, default=8, help="worker processes (1 to 8)")
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--fen", action="append", default=[],
+                        help="check this position only (may be repeated)")
+    parser.add_argument("--no-record", action="store_true",
+                        help="do not append disagreements to " + os.path.relpath(RECORD))
+    args = parser.parse_args()
+    if not stockfish_present():
+        print("stockfish is not installed (apt-get install stockfish)")
+        return 2
+    jobs = min(8, max(1, args.jobs))
+    if args.fen:
+        args.random, crafted = 0, [("given", fen) for fen in args.fen]
+    else:
+        crafted = crafted_positions(args.crafted, args.seed)
+    batches = [crafted[i:i + 50] for i in range(0, len(crafted), 50)]
+    per_game = 25
+    games = [(args.seed * 100003 + g, min(per_game, args.random - g * per_game))
+             for g in range((args.random + per_game - 1) // per_game)]
+    checked = {"random": 0, "crafted": 0}
+    disagreements, records, skipped = [], [], 0
+    started = time.monotonic()
+    with multiprocessing.Pool(jobs, initializer=start_worker,
+                              initargs=(os.path.abspath(args.engine),)) as pool:
+        results = [pool.imap_unordered(run_crafted, batches), pool.imap_unordered(run_game, games)]
+        for stream in results:
+            for batch in stream:
+                for family, fen, difference, lines in batch:
+                    if difference == "skipped":
+                        skipped += 1
+                        continue
+                    checked["random" if family == "random" else "crafted"] += 1
+                    if difference:
+                        disagreements.append(fen)
+                        records += lines
+                        print("DISAGREE [%s] %s" % (family, fen))
+                        for line in difference:
+                            print("  " + line)
+    added = 0 if args.no_record else record(records)
+    total = checked["random"] + checked["crafted"]
+    print("positions checked: %d (random %d, crafted %d) in %.0f s"
+          % (total, checked["random"], checked["crafted"], time.monotonic() - started))
+    print("skipped: %d impossible en-passant positions where stockfish lists a move that"
+          " leaves the king in check" % skipped)
+    print("disagreements: %d; new positions recorded in %s: %d"
+          % (len(disagreements), os.path.relpath(RECORD), added))
+    print("%d passed, %d failed" % (total - len(disagreements), len(disagreements)))
+    return 1 if disagreements else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
