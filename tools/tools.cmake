@@ -8,8 +8,8 @@ add_test(NAME referee_fakes COMMAND ${Python3_EXECUTABLE} ${TOOLS_DIR}/test_refe
 set_tests_properties(referee_fakes PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS timing)
 
 # A few short games at 2 s + 0.05 s, about a minute. Off until the engine
-# answers "go": configure with -DTARVEX_GAMES_TEST=ON to run it.
-option(TARVEX_GAMES_TEST "Run games_vs_stockfish (needs a playing engine)" OFF)
+# answers "go"; -DTARVEX_GAMES_TEST=OFF leaves them out.
+option(TARVEX_GAMES_TEST "Run the games against stockfish" ON)
 add_test(NAME games_vs_stockfish
          COMMAND ${Python3_EXECUTABLE} ${TOOLS_DIR}/referee.py
                  --engine-a $<TARGET_FILE:tarvex> --engine-b stockfish --skill 0

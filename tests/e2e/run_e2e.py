@@ -6,11 +6,18 @@ except for three patterns:
   {N}  an integer, optionally negative
   {T}  a time such as 12.345 (digits, a point, three digits)
   {*}  any text
+and a line holding only {...} stands for any number of lines (none too),
 and two names for the version text given by --version: {VERSION} stands
 for it, and a line holding only {BANNER} for the engine's three-line
 start-up banner.
 NAME.status, when present, holds the expected exit status. A case whose
 engine died of a signal fails, with or without a status file.
+
+A line of NAME.in of the form "#wait TEXT" or "#wait TEXT within MS" is not
+sent: the lines before it go to the engine in one write, and the rest wait
+until an output line holds TEXT (within MS milliseconds of that write, or
+the case fails). "#sleep MS" sends the lines before it and pauses. So a case
+can answer a search the way a GUI does.
 
 Usage: run_e2e.py --engine PATH --case DIR/NAME --version TEXT [--timeout SECONDS]
        run_e2e.py --self-test
@@ -21,11 +28,14 @@ import os
 import re
 import subprocess
 import sys
+import threading
+import time
 
 PATTERNS = {"{N}": r"-?[0-9]+", "{T}": r"[0-9]+\.[0-9]{3}", "{*}": r".*"}
 PATTERN_SPLIT = re.compile(r"(\{N\}|\{T\}|\{\*\})")
 MAX_REPORTED = 40
 BANNER = "{BANNER}"
+ANY_LINES = "{...}"
 VERSION = "{VERSION}"
 
 
@@ -44,7 +54,9 @@ def expand_version(lines, version):
 
 
 def line_regex(expected):
-    """The compiled pattern of one expected line."""
+    """The compiled pattern of one expected line; None for {...}."""
+    if expected == ANY_LINES:
+        return None
     parts = PATTERN_SPLIT.split(expected)
     return re.compile("".join(PATTERNS.get(p, re.escape(p)) for p in parts), re.S)
 
@@ -57,7 +69,20 @@ def split_lines(text):
 
 
 def matches(regexes, got):
-    return len(regexes) == len(got) and all(r.fullmatch(g) for r, g in zip(regexes, got))
+    """Whether the lines match; a None pattern ({...}) stands for any number of lines."""
+    n, m = len(regexes), len(got)
+    if None not in regexes:
+        return n == m and all(r.fullmatch(g) for r, g in zip(regexes, got))
+    # can[i][j]: expected lines i.. match got lines j..
+    can = [[False] * (m + 1) for _ in range(n + 1)]
+    can[n][m] = True
+    for i in range(n - 1, -1, -1):
+        for j in range(m, -1, -1):
+            if regexes[i] is None:
+                can[i][j] = can[i + 1][j] or (j < m and can[i][j + 1])
+            else:
+                can[i][j] = j < m and bool(regexes[i].fullmatch(got[j])) and can[i + 1][j + 1]
+    return can[0][0]
 
 
 def diff(expected, regexes, got):
@@ -69,7 +94,8 @@ def diff(expected, regexes, got):
     if n * m > 1_000_000:  # too large to align: compare position by position
         pairs = [(i, i) for i in range(min(n, m))]
     else:
-        same = [[bool(regexes[i].fullmatch(got[j])) for j in range(m)] for i in range(n)]
+        same = [[regexes[i] is None or bool(regexes[i].fullmatch(got[j])) for j in range(m)]
+                for i in range(n)]
         length = [[0] * (m + 1) for _ in range(n + 1)]
         for i in range(n - 1, -1, -1):
             for j in range(m - 1, -1, -1):
@@ -90,7 +116,7 @@ def diff(expected, regexes, got):
             out.append(f"- expected line {k + 1}: {expected[k]!r}")
         for k in range(j, pj):
             out.append(f"+ got      line {k + 1}: {got[k]!r}")
-        if pi < n and pj < m and not regexes[pi].fullmatch(got[pj]):
+        if pi < n and pj < m and regexes[pi] is not None and not regexes[pi].fullmatch(got[pj]):
             out.append(f"- expected line {pi + 1}: {expected[pi]!r}")
             out.append(f"+ got      line {pj + 1}: {got[pj]!r}")
         i, j = pi + 1, pj + 1
@@ -102,6 +128,97 @@ def read_text(path):
         return f.read().decode("utf-8", errors="surrogateescape")
 
 
+WAIT = re.compile(rb"#wait (.*?)(?: within ([0-9]+))?\r?$")
+SLEEP = re.compile(rb"#sleep ([0-9]+)\r?$")
+
+
+class Engine:
+    """The engine as a child process whose output lines are collected as they come."""
+
+    def __init__(self, engine):
+        self.proc = subprocess.Popen([engine], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE)
+        self.lines, self.done = [], False
+        self.changed = threading.Condition()
+        self.err = b""
+        threading.Thread(target=self._read, daemon=True).start()
+        threading.Thread(target=self._read_err, daemon=True).start()
+
+    def _read(self):
+        for line in self.proc.stdout:
+            with self.changed:
+                self.lines.append((time.monotonic(), line))
+                self.changed.notify_all()
+        with self.changed:
+            self.done = True
+            self.changed.notify_all()
+
+    def _read_err(self):
+        self.err = self.proc.stderr.read()
+
+    def write(self, data):
+        try:
+            self.proc.stdin.write(data)
+            self.proc.stdin.flush()
+        except BrokenPipeError:
+            pass
+
+    def wait_for(self, text, start, deadline):
+        """Index and arrival time of the first line from `start` on holding text, or None."""
+        with self.changed:
+            while True:
+                for i in range(start, len(self.lines)):
+                    if text in self.lines[i][1]:
+                        return i, self.lines[i][0]
+                if self.done or not self.changed.wait(max(0.0, deadline - time.monotonic())):
+                    if self.done or time.monotonic() >= deadline:
+                        return None
+
+
+def run_script(engine, script, timeout):
+    """Feeds a script with #wait lines; returns (stdout, status, stderr, problems)."""
+    eng, batch, cursor, problems = Engine(engine), b"", 0, []
+    deadline = time.monotonic() + timeout
+    for line in script.splitlines(keepends=True):
+        pause = SLEEP.match(line.rstrip(b"\n"))
+        if pause:
+            eng.write(batch)
+            batch = b""
+            time.sleep(int(pause.group(1)) / 1000)
+            continue
+        wait = WAIT.match(line.rstrip(b"\n"))
+        if not wait:
+            batch += line
+            continue
+        eng.write(batch)
+        sent, batch = time.monotonic(), b""
+        text, within = wait.group(1), wait.group(2)
+        found = eng.wait_for(text, cursor, deadline)
+        if found is None:
+            problems.append(f"no output line held {text.decode()!r}")
+            break
+        cursor = found[0] + 1
+        if within is not None and (found[1] - sent) * 1000 > int(within):
+            problems.append(f"{text.decode()!r} came after {(found[1] - sent) * 1000:.0f} ms, "
+                            f"not within {within} ms")
+    eng.write(batch)
+    try:
+        eng.proc.stdin.close()
+    except BrokenPipeError:
+        pass
+    try:
+        status = eng.proc.wait(max(1.0, deadline - time.monotonic()))
+    except subprocess.TimeoutExpired:
+        eng.proc.kill()
+        eng.proc.wait()
+        problems.append(f"engine still running after {timeout} s; killed")
+        status = None
+    with eng.changed:
+        while not eng.done:
+            eng.changed.wait(1.0)
+    return b"".join(l for _, l in eng.lines), status, eng.err, problems
+
+
 def run_case(engine, case, version, timeout):
     name = os.path.basename(case)
     with open(case + ".in", "rb") as f:
@@ -110,20 +227,20 @@ def run_case(engine, case, version, timeout):
     status_path = case + ".status"
     expected_status = int(read_text(status_path).strip()) if os.path.exists(status_path) else None
 
-    try:
-        proc = subprocess.run([engine], input=stdin, stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE, timeout=timeout)
-    except subprocess.TimeoutExpired as e:
-        print(f"{name}: FAIL: engine still running after {timeout} s; killed")
-        partial = (e.stdout or b"").decode("utf-8", errors="surrogateescape")
+    stdout, returncode, stderr, problems = run_script(engine, stdin, timeout)
+    if returncode is None:
+        print(f"{name}: FAIL: {problems[-1]}")
         print("output so far:")
-        for line in split_lines(partial)[-20:]:
+        for line in split_lines(stdout.decode("utf-8", errors="surrogateescape"))[-20:]:
             print(f"  {line!r}")
         return False
 
-    got = split_lines(proc.stdout.decode("utf-8", errors="surrogateescape"))
+    got = split_lines(stdout.decode("utf-8", errors="surrogateescape"))
     regexes = [line_regex(line) for line in expected]
     ok = True
+    for problem in problems:
+        ok = False
+        print(f"{name}: FAIL: {problem}")
     if not matches(regexes, got):
         ok = False
         print(f"{name}: FAIL: output differs ({len(expected)} lines expected, {len(got)} got)")
@@ -132,17 +249,17 @@ def run_case(engine, case, version, timeout):
             print("  " + line)
         if len(lines) > MAX_REPORTED:
             print(f"  ... {len(lines) - MAX_REPORTED} more diff lines")
-    if proc.returncode < 0:
+    if returncode < 0:
         ok = False
-        print(f"{name}: FAIL: engine died of signal {-proc.returncode}")
-    elif expected_status is not None and proc.returncode != expected_status:
+        print(f"{name}: FAIL: engine died of signal {-returncode}")
+    elif expected_status is not None and returncode != expected_status:
         ok = False
-        print(f"{name}: FAIL: exit status {proc.returncode}, expected {expected_status}")
-    if proc.stderr:
+        print(f"{name}: FAIL: exit status {returncode}, expected {expected_status}")
+    if stderr:
         print(f"{name}: standard error:")
-        print(proc.stderr.decode("utf-8", errors="replace")[-4000:])
+        print(stderr.decode("utf-8", errors="replace")[-4000:])
     if ok:
-        print(f"{name}: ok ({len(got)} lines, exit status {proc.returncode})")
+        print(f"{name}: ok ({len(got)} lines, exit status {returncode})")
     return ok
 
 
@@ -177,6 +294,15 @@ def self_test():
     if lines != want:
         print(f"self-test: diff gave {lines}, expected {want}")
         failed += 1
+    for expected, got, want in [
+        (["a", "{...}", "z"], ["a", "z"], True),
+        (["a", "{...}", "z"], ["a", "b", "c", "z"], True),
+        (["a", "{...}", "z {N}"], ["a", "b", "z x"], False),
+        (["{...}", "bestmove {*}"], ["info 1", "info 2", "bestmove e2e4"], True),
+    ]:
+        if matches([line_regex(e) for e in expected], got) != want:
+            print(f"self-test: {expected} on {got}: expected {want}")
+            failed += 1
     print("self-test: ok" if not failed else f"self-test: {failed} failures")
     return failed == 0
 
