@@ -7,18 +7,29 @@ add_test(NAME referee_fakes COMMAND ${Python3_EXECUTABLE} ${TOOLS_DIR}/test_refe
 # It times the fakes' answers, so it stays out of the sanitizer run.
 set_tests_properties(referee_fakes PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS timing)
 
-# A few short games at 2 s + 0.05 s, about a minute. Off until the engine
-# answers "go"; -DTARVEX_GAMES_TEST=OFF leaves them out.
-option(TARVEX_GAMES_TEST "Run the games against stockfish" ON)
+# A few short games at 2 s + 0.05 s against stockfish at its lowest skill,
+# with and without pondering: about half a minute each, run alone so that
+# no other test takes their time. -DTARVEX_GAMES_TEST=OFF leaves them out.
+option(TARVEX_GAMES_TEST "Play games against stockfish in the tests" ON)
+find_program(STOCKFISH_PROGRAM stockfish PATHS /usr/games)
+if(NOT STOCKFISH_PROGRAM)
+  set(STOCKFISH_PROGRAM stockfish)  # the referee then skips, naming what is missing
+endif()
 add_test(NAME games_vs_stockfish
          COMMAND ${Python3_EXECUTABLE} ${TOOLS_DIR}/referee.py
-                 --engine-a $<TARGET_FILE:tarvex> --engine-b stockfish --skill 0
+                 --engine-a $<TARGET_FILE:tarvex> --engine-b ${STOCKFISH_PROGRAM} --skill 0
                  --games 4 --jobs 4 --tc 2+0.05 --random-plies 4 --max-plies 300)
-set_tests_properties(games_vs_stockfish PROPERTIES
-  SKIP_RETURN_CODE 77 TIMEOUT 180 LABELS timing)
-if(NOT TARVEX_GAMES_TEST)
-  set_tests_properties(games_vs_stockfish PROPERTIES DISABLED TRUE)
-endif()
+add_test(NAME games_ponder_vs_stockfish
+         COMMAND ${Python3_EXECUTABLE} ${TOOLS_DIR}/referee.py
+                 --engine-a $<TARGET_FILE:tarvex> --engine-b ${STOCKFISH_PROGRAM} --skill 0 --ponder
+                 --games 4 --jobs 4 --tc 2+0.05 --random-plies 4 --max-plies 300 --seed 7)
+foreach(games games_vs_stockfish games_ponder_vs_stockfish)
+  set_tests_properties(${games} PROPERTIES
+    SKIP_RETURN_CODE 77 TIMEOUT 180 LABELS timing RUN_SERIAL TRUE)
+  if(NOT TARVEX_GAMES_TEST)
+    set_tests_properties(${games} PROPERTIES DISABLED TRUE)
+  endif()
+endforeach()
 
 # The differential cases are test parameters read at discovery time: a new
 # line in the file rebuilds the perft tests, so CTest's list follows it.

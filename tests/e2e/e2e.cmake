@@ -1,6 +1,7 @@
 # One CTest test per tests/e2e/NAME.in: e2e_NAME runs the engine on it and
 # compares its output with NAME.out. Cases named timing_* carry the label
-# "timing" (they measure the clock and are left out of sanitizer runs).
+# "timing" (they measure the clock, run one at a time and are left out of
+# sanitizer runs).
 set(E2E_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(E2E_TIMEOUT 120)
 
@@ -17,8 +18,9 @@ foreach(input ${E2E_INPUTS})
                    --version "${TARVEX_VERSION_TEXT}" --timeout ${E2E_TIMEOUT})
   # The runner kills a hung engine first; CTest's limit is the backstop.
   set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 150)
+  # Clock-bound cases run alone, so a busy machine does not make them late.
   if(name MATCHES "^timing_")
-    set_tests_properties(e2e_${name} PROPERTIES LABELS timing)
+    set_tests_properties(e2e_${name} PROPERTIES LABELS timing RUN_SERIAL TRUE)
   endif()
 endforeach()
 
