@@ -1,7 +1,6 @@
 // Time allocation, "go" parameters and the search's printed reports.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "driver/clock.h"
@@ -12,6 +11,23 @@
 #include "test_support.h"
 
 namespace {
+
+// Whether text matches pattern, where '#' stands for blanks and digits
+// (a number printed in a field of any width).
+bool like(const char* text, const char* pattern) {
+  if (*pattern == 0) return *text == 0;
+  if (*pattern != '#') return *text == *pattern && like(text + 1, pattern + 1);
+  const char* p = text;
+  while (*p == ' ') ++p;
+  if (*p < '0' || *p > '9') return false;
+  while (*p >= '0' && *p <= '9') ++p;
+  for (; p > text && p[-1] >= '0' && p[-1] <= '9'; --p)
+    if (like(p, pattern + 1)) return true;
+  return false;
+}
+bool like(const std::string& text, const std::string& pattern) {
+  return like(text.c_str(), pattern.c_str());
+}
 
 using GoParameters = EngineTest;
 using Report = EngineTest;
@@ -58,8 +74,8 @@ TEST_P(Allocation, SharesTheClock) {
   EXPECT_EQ(TimeLeft, c.left_after);
   EXPECT_GE(StopTime, before + c.share);
   EXPECT_LE(StopTime, after + c.share);
-  const std::string clock_line = "cur_time: [0-9]+    stop_time: " + std::to_string(StopTime) + " \n";
-  EXPECT_TRUE(std::regex_match(out, std::regex(clock_line + c.line))) << out;
+  const std::string clock_line = "cur_time: #    stop_time: " + std::to_string(StopTime) + " \n";
+  EXPECT_TRUE(like(out, clock_line + c.line)) << out;
   SearchMode = 0;
 }
 
@@ -166,29 +182,29 @@ TEST_F(Report, ProgressLines) {
     bool uci;
     int depth, score;
     std::initializer_list<Move> line;
-    const char* expected;  // a pattern: times vary
+    const char* expected;  // times vary: #
   };
   const Case cases[] = {
-      {true, 5, 37, {E2E4, E7E5}, "info depth 5 score cp 37 time [0-9]+ nodes 1234 pv e2e4 e7e5 \n"},
-      {true, 2, -12, {E2E4, E7E5, G1F3}, "info depth 2 score cp -12 time [0-9]+ nodes 1234 pv e2e4 e7e5 \n"},
-      {true, 3, 32766, {G1F3}, "info depth 3 score mate 1 time [0-9]+ nodes 1234 pv g1f3 \n"},
-      {true, 3, -32763, {G1F3}, "info depth 3 score mate -2 time [0-9]+ nodes 1234 pv g1f3 \n"},
-      {true, 3, 32567, {}, "info depth 3 score cp 32567 time [0-9]+ nodes 1234 pv \n"},
-      {true, 3, 32568, {}, "info depth 3 score mate 100 time [0-9]+ nodes 1234 pv \n"},
-      {true, 0, -32767, {}, "info depth 0 score mate 0 time [0-9]+ nodes 1234 pv \n"},
-      {false, 4, 25, {E2E4, E7E5, G1F3, B8C6}, "  4      25    +[0-9]+      1234    e2e4 e7e5 g1f3 b8c6 \n"},
+      {true, 5, 37, {E2E4, E7E5}, "info depth 5 score cp 37 time # nodes 1234 pv e2e4 e7e5 \n"},
+      {true, 2, -12, {E2E4, E7E5, G1F3}, "info depth 2 score cp -12 time # nodes 1234 pv e2e4 e7e5 \n"},
+      {true, 3, 32766, {G1F3}, "info depth 3 score mate 1 time # nodes 1234 pv g1f3 \n"},
+      {true, 3, -32763, {G1F3}, "info depth 3 score mate -2 time # nodes 1234 pv g1f3 \n"},
+      {true, 3, 32567, {}, "info depth 3 score cp 32567 time # nodes 1234 pv \n"},
+      {true, 3, 32568, {}, "info depth 3 score mate 100 time # nodes 1234 pv \n"},
+      {true, 0, -32767, {}, "info depth 0 score mate 0 time # nodes 1234 pv \n"},
+      {false, 4, 25, {E2E4, E7E5, G1F3, B8C6}, "  4      25    #      1234    e2e4 e7e5 g1f3 b8c6 \n"},
   };
   for (const Case& c : cases) {
     const std::string out = progress_line(c.uci, c.depth, c.score, c.line);
-    EXPECT_TRUE(std::regex_match(out, std::regex(c.expected))) << out;
+    EXPECT_TRUE(like(out, c.expected)) << out;
   }
 }
 
 TEST_F(Report, ConsoleLineShowsTenMoves) {
   const std::string out = progress_line(false, 15, 8, {E2E4, E7E5, G1F3, B8C6, E2E4, E7E5, G1F3,
                                                        B8C6, E2E4, E7E5, G1F3, B8C6});
-  EXPECT_TRUE(std::regex_match(
-      out, std::regex(" 15       8    +[0-9]+      1234    (e2e4 e7e5 g1f3 b8c6 ){2}e2e4 e7e5 \n")))
+  EXPECT_TRUE(like(out, " 15       8    #      1234    e2e4 e7e5 g1f3 b8c6 e2e4 e7e5 g1f3 b8c6 "
+                        "e2e4 e7e5 \n"))
       << out;
 }
 
@@ -219,7 +235,7 @@ TEST_F(Report, SummaryAndRate) {
   print_summary();
   print_node_rate();
   const std::string uci = testing::internal::GetCapturedStdout();
-  EXPECT_TRUE(std::regex_match(uci, std::regex("info nodes 777 nps [0-9]+\n"))) << uci;
+  EXPECT_TRUE(like(uci, "info nodes 777 nps #\n")) << uci;
   UciMode = 0;
 }
 
