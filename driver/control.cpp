@@ -55,19 +55,6 @@ bool legal_here(Move move) {
   return false;
 }
 
-// The first legal root move in generation order, or 0.
-Move first_legal_move() {
-  generate_moves();
-  for (int i = ply_list_start(0); i < ply_list_end(0); ++i) {
-    const Move move = MoveStack[i].move;
-    make_move(move);
-    const bool legal = !in_check(Opponent);
-    unmake_move(move);
-    if (legal) return move;
-  }
-  return 0;
-}
-
 // "bestmove" from the root line, always a legal move when there is one;
 // "ponder" only when its move is legal after the best move.
 void print_best_move() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "movegen/attacks.h"
+#include "movegen/movestack.h"
 #include "position/board.h"
 #include "position/history.h"
 
@@ -27,4 +28,17 @@ inline bool make_legal_move(Move move) {
   if (!in_check(Opponent)) return true;
   unmake_move(move);
   return false;
+}
+
+// The first legal move of the current ply in generation order, or 0. The
+// ply's list is left generated.
+inline Move first_legal_move() {
+  generate_moves();
+  for (int i = ply_list_start(SearchPly); i < ply_list_end(SearchPly); ++i) {
+    const Move move = MoveStack[i].move;
+    if (!make_legal_move(move)) continue;
+    unmake_move(move);
+    return move;
+  }
+  return 0;
 }

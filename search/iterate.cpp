@@ -30,14 +30,7 @@ bool excluded_root_move(Move move) {
 // the side to move has a legal move.
 bool root_without_moves(int& score) {
   PlyRecords[0].move_list_start = 0;
-  generate_moves();
-  for (int i = ply_list_start(0); i < ply_list_end(0); ++i) {
-    const Move move = MoveStack[i].move;
-    make_move(move);
-    const bool legal = !in_check(Opponent);
-    unmake_move(move);
-    if (legal) return false;
-  }
+  if (first_legal_move()) return false;
   score = in_check(SideToMove) ? -MATE_SCORE : 0;
   return true;
 }

@@ -5,7 +5,7 @@ set(TOOLS_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 add_test(NAME referee_fakes COMMAND ${Python3_EXECUTABLE} ${TOOLS_DIR}/test_referee.py)
 # It times the fakes' answers, so it stays out of the sanitizer run.
-set_tests_properties(referee_fakes PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS timing)
+set_tests_properties(referee_fakes PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS timing RUN_SERIAL TRUE)
 
 # A few short games at 2 s + 0.05 s against stockfish at its lowest skill,
 # with and without pondering: about half a minute each, run alone so that
