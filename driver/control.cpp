@@ -47,10 +47,9 @@ bool legal_here(Move move) {
   generate_moves();
   for (int i = ply_list_start(SearchPly); i < ply_list_end(SearchPly); ++i) {
     if (MoveStack[i].move != move) continue;
-    make_move(move);
-    const bool legal = !in_check(Opponent);
+    if (!make_legal_move(move)) return false;
     unmake_move(move);
-    return legal;
+    return true;
   }
   return false;
 }
@@ -85,7 +84,8 @@ void read_root_moves(const char* list) {
   for (const char* p = skip_blanks(list); *p && RootMoveCount < MAX_ROOT_MOVES;) {
     PlyRecords[0].move_list_start = 0;
     const Move move = text_to_move(p);
-    if (!move || !legal_here(move)) break;
+    if (!move || !make_legal_move(move)) break;
+    unmake_move(move);
     RootMoves[RootMoveCount++] = move;
     while (*p && *p != ' ' && *p != '\t') ++p;
     p = skip_blanks(p);
