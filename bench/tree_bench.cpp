@@ -1,5 +1,7 @@
 // Search-tree speed: nodes per second of fixed-depth searches below ply 0
 // (alpha_beta from the position itself, deepened one ply at a time).
+#include <unistd.h>
+
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -42,7 +44,12 @@ void start_search(const char* fen) {
 }  // namespace
 
 int main() {
-  initialize();
+  // The searches poll standard input: give them an empty pipe that stays
+  // open, so that no input (or its end) stops them.
+  int input[2];
+  if (pipe(input) != 0 || dup2(input[0], 0) < 0) return 1;
+  std::setvbuf(stdin, nullptr, _IONBF, 0);
+  if (!initialize()) return 1;
   uint64_t total_nodes = 0;
   double total_time = 0;
   for (const Case& c : Cases) {
