@@ -30,25 +30,61 @@ constexpr int FUZZ_PERFT_DEPTH = 3;
 // from a thread while the engine reads.
 constexpr size_t PIPE_HOLDS = 60000;
 
-bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)); }
+// The table size an input may ask for, in MiB: larger ones take long to clear.
+constexpr int FUZZ_HASH_MEGABYTES = 16;
 
-// The line as the command loop sees it (cut at a zero byte and at the
-// reader's limit), with a "perft" deeper than FUZZ_PERFT_DEPTH made that
-// deep. Searches are cut by SearchDepthCap instead.
-std::string capped_line(const char* begin, size_t length) {
-  std::string line(begin, strnlen(begin, std::min<size_t>(length, INPUT_LINE_SIZE - 1)));
+bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)); }
+bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)); }
+
+// Where the argument text starts when the line's first word is `keyword`
+// (as the dispatcher compares words), else npos.
+size_t arguments_of(const std::string& line, const char* keyword) {
   size_t p = 0;
   while (p < line.size() && is_space(line[p])) ++p;
-  if (line.size() - p < 5 || strncasecmp(line.c_str() + p, "perft", 5) != 0) return line;
-  p += 5;
-  if (p == line.size() || !is_space(line[p])) return line;
+  const size_t n = std::strlen(keyword);
+  if (line.size() - p < n || strncasecmp(line.c_str() + p, keyword, n) != 0) return std::string::npos;
+  p += n;
+  if (p < line.size() && !is_space(line[p])) return std::string::npos;
   while (p < line.size() && is_space(line[p])) ++p;
-  size_t digits = p + (p < line.size() && (line[p] == '+' || line[p] == '-'));
-  if (digits >= line.size() || !std::isdigit(static_cast<unsigned char>(line[digits])))
-    return line;
-  const int32_t depth = read_number(line.c_str() + p);
+  return p;
+}
+
+// A "perft" deeper than FUZZ_PERFT_DEPTH (but not refused) made that deep.
+std::string capped_perft(const std::string& line, size_t args) {
+  const size_t digits = args + (args < line.size() && (line[args] == '+' || line[args] == '-'));
+  if (digits >= line.size() || !is_digit(line[digits])) return line;
+  const int32_t depth = read_number(line.c_str() + args);
   if (depth > FUZZ_PERFT_DEPTH && depth <= PERFT_MAX_DEPTH)
     return "perft " + std::to_string(FUZZ_PERFT_DEPTH);
+  return line;
+}
+
+// Every number above FUZZ_HASH_MEGABYTES in a "setoption" line made that.
+std::string capped_setoption(const std::string& line) {
+  std::string out;
+  for (size_t p = 0; p < line.size();) {
+    if (!is_digit(line[p])) {
+      out += line[p++];
+      continue;
+    }
+    size_t end = p;
+    while (end < line.size() && is_digit(line[end])) ++end;
+    const std::string digits = line.substr(p, end - p);
+    out += read_number(digits.c_str()) > FUZZ_HASH_MEGABYTES ? std::to_string(FUZZ_HASH_MEGABYTES)
+                                                             : digits;
+    p = end;
+  }
+  return out;
+}
+
+// The line as the command loop sees it (cut at a zero byte and at the
+// reader's limit), with its costly requests capped. Searches are cut by
+// SearchDepthCap instead.
+std::string capped_line(const char* begin, size_t length) {
+  const std::string line(begin, strnlen(begin, std::min<size_t>(length, INPUT_LINE_SIZE - 1)));
+  const size_t perft_args = arguments_of(line, "perft");
+  if (perft_args != std::string::npos) return capped_perft(line, perft_args);
+  if (arguments_of(line, "setoption") != std::string::npos) return capped_setoption(line);
   return line;
 }
 

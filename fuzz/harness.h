@@ -12,8 +12,9 @@
 void fuzz_setup(bool keep_output);
 
 // The bytes become the engine's standard input, and the command loop runs
-// from the start-up state until it ends. Every search is cut to a tiny depth
-// and every perft to depth 3, so that each input stays quick.
+// from the start-up state until it ends. Every search is cut to a tiny depth,
+// every perft to depth 3 and the table to 16 MiB, so that each input stays
+// quick.
 void run_command_input(const uint8_t* data, size_t size);
 
 // The bytes are read as FEN text. The position must stay sound and, when it
