@@ -40,7 +40,7 @@ int bench_search(int& result) {
     }
     if (n > 5) print_pv(score);
     result = score;
-    if (n + 1 > DepthLimit) return n + 1;
+    if (n + 1 > DepthLimit || n + 1 > SearchDepthCap) return n + 1;
   }
 }
 

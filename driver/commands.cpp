@@ -242,6 +242,14 @@ int read_line(char* buffer, int size, FILE* stream) {
   return count;
 }
 
+int run_command_loop() {
+  while (ExitStatus < 0) {
+    read_line(InputLine, INPUT_LINE_SIZE, stdin);
+    if (ExitStatus < 0) dispatch_command(InputLine);
+  }
+  return ExitStatus;
+}
+
 int dispatch_command(char* line) {
   char word[WORD_SIZE];
   const char* args = split_word(line, word);

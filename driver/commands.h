@@ -39,6 +39,9 @@ inline char InputLine[INPUT_LINE_SIZE];
 // characters stored. At most size - 1 are kept: the rest of a longer line is
 // read and dropped. At end of input it sets ExitStatus to 1 and returns -1.
 int read_line(char* buffer, int size, FILE* stream);
+// Reads lines from standard input and runs them until the program must end;
+// returns its exit status. The whole of main after start-up.
+int run_command_loop();
 // Runs the command of one line; the line's argument text replaces its
 // content. Always returns 0.
 int dispatch_command(char* line);

@@ -41,6 +41,7 @@ void reset_position() {
 
 void reset_search() {
   DepthLimit = 50;
+  SearchDepthCap = 255;
   SearchMode = 0;
   StopTime = 0;
   StopFlag = false;

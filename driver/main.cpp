@@ -11,9 +11,5 @@ int main() {
   std::setvbuf(stdin, nullptr, _IONBF, 0);
   std::printf("\n\t %s %s \n\n", ENGINE_NAME, ENGINE_VERSION);
   if (!initialize()) return 1;
-  while (ExitStatus < 0) {
-    read_line(InputLine, INPUT_LINE_SIZE, stdin);
-    if (ExitStatus < 0) dispatch_command(InputLine);
-  }
-  return ExitStatus;
+  return run_command_loop();
 }

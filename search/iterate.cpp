@@ -111,7 +111,8 @@ int search_root(int depth, int alpha, int beta) {
 void iterate() {
   new_search();
   int result = 0;
-  const int depth_limit = MateLimit > 0 ? std::min(2 * MateLimit, 255) : DepthLimit;
+  const int depth_limit =
+      std::min(MateLimit > 0 ? std::min(2 * MateLimit, 255) : DepthLimit, SearchDepthCap);
   if (depth_limit > 0 && !root_without_moves(result)) {
     int alpha = -INFINITE_SCORE, beta = INFINITE_SCORE, previous = 0;
     for (int n = 1;; ++n) {

@@ -29,6 +29,10 @@ inline constexpr int32_t SEARCH_PONDER = 2;
 inline int32_t SearchMode;
 // Largest iteration depth of a search, in plies.
 inline int32_t DepthLimit = 50;
+// The deepest iteration of any search ("go", "think", "hint", "bench"),
+// whatever its limits say. Only the fuzz harness lowers it, so that each of
+// its inputs stays quick; for users it is never below a search's own limit.
+inline int32_t SearchDepthCap = 255;
 // Clock reading (milliseconds) at which a timed search stops.
 inline int64_t StopTime;
 // Raised by search_poll; every node returns at once while it is up.
