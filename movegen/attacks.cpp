@@ -39,6 +39,16 @@ bool square_attacked(int side, int square) {
 
 bool in_check(int side) { return square_attacked(side ^ 1, king_square(side)); }
 
+bool king_exposed(Move move) {
+  const int side = Opponent, king = king_square(side);
+  if (move_to(move) == king || (move & MOVE_EN_PASSANT)) return square_attacked(side ^ 1, king);
+  const DirectionEntry& line = DirectionTable[king - move_from(move)];
+  if (!(line.bits & DIR_QUEEN)) return false;
+  const int piece = Board[first_blocker(king, line.step, -1)];
+  const int enemy = (side ^ 1) * 8;
+  return piece == enemy + QUEEN || piece == enemy + ((line.bits & DIR_ROOK) ? ROOK : BISHOP);
+}
+
 bool gives_check(Move move) {
   const int king = king_square(Opponent);
   const int f = move_from(move), t = move_to(move);

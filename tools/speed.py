@@ -10,7 +10,8 @@ then measures, each as the median of --runs runs:
   - evaluation: evaluations per second of build/eval_bench.
 and prints the ratios to stockfish and to the aims.
 
-    tools/speed.py [--runs 5] [--depth 9] [--no-build] [--cmake-option -DTARVEX_NATIVE=ON]
+    tools/speed.py [--runs 5] [--depth 9] [--only search|perft|eval] [--no-build]
+                   [--build-dir DIR] [--cmake-option -DTARVEX_NATIVE=ON]
 """
 import argparse
 import os
@@ -127,6 +128,8 @@ def main():
     parser.add_argument("--cmake-option", action="append", default=[],
                         help="extra option for cmake, e.g. -DTARVEX_NATIVE=ON")
     parser.add_argument("--stockfish", default="/usr/games/stockfish")
+    parser.add_argument("--only", choices=["search", "perft", "eval"],
+                        help="run one of the three measurements")
     args = parser.parse_args()
 
     if not args.no_build:
@@ -136,29 +139,39 @@ def main():
     have_stockfish = os.access(args.stockfish, os.X_OK)
 
     rates, ours, theirs, evals = [], [], [], []
+    wanted = lambda name: args.only in (None, name)
     for run in range(args.runs):
-        nodes, seconds = search_rate(tarvex, args.depth)
-        rates.append(nodes / seconds)
-        # Alternated in the same run, so both see the same machine load.
-        ours.append(perft_time(tarvex, False))
-        if have_stockfish:
-            theirs.append(perft_time(args.stockfish, True))
-        evals.append(eval_rate(eval_bench))
-        print(f"run {run + 1}: search {nodes} nodes {seconds:.3f} s {nodes / seconds / 1e6:.2f} M/s"
-              f"  perft {ours[-1]:.3f} s" + (f" (stockfish {theirs[-1]:.3f} s)" if theirs else "")
-              + f"  eval {evals[-1]:.2f} M/s", flush=True)
+        line = f"run {run + 1}:"
+        if wanted("search"):
+            nodes, seconds = search_rate(tarvex, args.depth)
+            rates.append(nodes / seconds)
+            line += f"  search {nodes} nodes {seconds:.3f} s {nodes / seconds / 1e6:.2f} M/s"
+        if wanted("perft"):
+            # Alternated in the same run, so both see the same machine load.
+            ours.append(perft_time(tarvex, False))
+            line += f"  perft {ours[-1]:.3f} s"
+            if have_stockfish:
+                theirs.append(perft_time(args.stockfish, True))
+                line += f" (stockfish {theirs[-1]:.3f} s)"
+        if wanted("eval"):
+            evals.append(eval_rate(eval_bench))
+            line += f"  eval {evals[-1]:.2f} M/s"
+        print(line, flush=True)
 
-    rate = statistics.median(rates)
-    print(f"search:     {rate / 1e6:.2f} M nodes/s (aim 3.00: {rate / 3e6:.2f}x)")
-    perft = statistics.median(ours)
-    if theirs:
-        ratio = perft / statistics.median(theirs)
-        print(f"perft:      {perft:.3f} s, stockfish {statistics.median(theirs):.3f} s,"
-              f" ratio {ratio:.2f} (aim at most 5)")
-    else:
-        print(f"perft:      {perft:.3f} s (no stockfish at {args.stockfish})")
-    evaluation = statistics.median(evals)
-    print(f"evaluation: {evaluation:.2f} M evaluations/s (aim 8.00: {evaluation / 8:.2f}x)")
+    if rates:
+        rate = statistics.median(rates)
+        print(f"search:     {rate / 1e6:.2f} M nodes/s (aim 3.00: {rate / 3e6:.2f}x)")
+    if ours:
+        perft = statistics.median(ours)
+        if theirs:
+            ratio = perft / statistics.median(theirs)
+            print(f"perft:      {perft:.3f} s, stockfish {statistics.median(theirs):.3f} s,"
+                  f" ratio {ratio:.2f} (aim at most 5)")
+        else:
+            print(f"perft:      {perft:.3f} s (no stockfish at {args.stockfish})")
+    if evals:
+        evaluation = statistics.median(evals)
+        print(f"evaluation: {evaluation:.2f} M evaluations/s (aim 8.00: {evaluation / 8:.2f}x)")
 
 
 if __name__ == "__main__":
