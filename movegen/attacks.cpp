@@ -1,5 +1,6 @@
 #include "movegen/attacks.h"
 
+#include "eval/attackmap.h"
 #include "position/board.h"
 
 namespace {
@@ -39,9 +40,14 @@ bool square_attacked(int side, int square) {
 
 bool in_check(int side) { return square_attacked(side ^ 1, king_square(side)); }
 
+// Out of check no slider looks at the king, so a king step is attacked
+// exactly when the map before the move shows its target attacked: leaving a
+// square opens no line onto it, and a captured piece never attacked its own
+// square.
 bool king_exposed(Move move) {
   const int side = Opponent, king = king_square(side);
-  if (move_to(move) == king || (move & MOVE_EN_PASSANT)) return square_attacked(side ^ 1, king);
+  if (move & (MOVE_EN_PASSANT | MOVE_CASTLE)) return square_attacked(side ^ 1, king);
+  if (move_to(move) == king) return ply_attack_map(SearchPly - 1, side ^ 1)[king] != 0;
   const DirectionEntry& line = DirectionTable[king - move_from(move)];
   if (!(line.bits & DIR_QUEEN)) return false;
   const int piece = Board[first_blocker(king, line.step, -1)];

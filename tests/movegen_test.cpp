@@ -397,6 +397,7 @@ TEST_F(Attacks, KingExposedAgreesWithInCheck) {
   for (const char* fen : Fens) {
     set_position(fen);
     ASSERT_FALSE(in_check(SideToMove)) << fen;
+    evaluate();
     generate_moves();
     for (const Move m : current_list()) {
       make_move(m);
