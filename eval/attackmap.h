@@ -26,6 +26,11 @@ inline uint8_t AttackMapStorage[PLY_RECORDS][ATTACK_BLOCK];
 inline uint8_t* AttackMap[2] = {AttackMapStorage[0] + WHITE_MAP_OFFSET,
                                 AttackMapStorage[0] + BLACK_MAP_OFFSET};
 
+// The map of one side as the evaluation at a ply left it.
+inline const uint8_t* ply_attack_map(int ply, int side) {
+  return AttackMapStorage[ply] + (side == WHITE ? WHITE_MAP_OFFSET : BLACK_MAP_OFFSET);
+}
+
 // Makes the pair of a ply current again without rebuilding it.
 inline void select_attack_maps(int ply) {
   AttackMap[0] = AttackMapStorage[ply] + WHITE_MAP_OFFSET;

@@ -16,14 +16,23 @@ constexpr bool behind(int rank, int other) {
   return S == WHITE ? rank < other : rank > other;
 }
 
+// Squares of one side's pawns in list order, gathered by the first pass so
+// that the second walks an array instead of the list again. A board holds at
+// most 64 pieces of one code.
+struct PawnSquares {
+  int square[64];
+  int count;
+};
+
 // First pass over side S's pawns: material, placement, counts, file tables
 // and attack marks.
 template <int S>
-void count_pawns(const int32_t* placement, PlyRecord& record) {
+void count_pawns(const int32_t* placement, PlyRecord& record, PawnSquares& pawns) {
   uint8_t* const map = AttackMap[S];
   int count = 0;
   int32_t midgame = 0, endgame = 0;
   FOR_EACH_PIECE(S * 8 + PAWN, sq) {
+    pawns.square[count] = sq;
     ++count;
     midgame += PAWN_MIDGAME + placement[sq];
     endgame += PAWN_ENDGAME + PawnEndgameTable[S][sq];
@@ -34,18 +43,20 @@ void count_pawns(const int32_t* placement, PlyRecord& record) {
     mark_attack(map, sq + PawnCaptures[S][1], ATTACK_PAWN);
   }
   record.pawn_count[S] = count;
+  pawns.count = count;
   midgame_score[S] += midgame;
   endgame_score[S] += endgame;
 }
 
 // Second pass over side S's pawns, once both sides' file tables are known.
 template <int S>
-void judge_pawns() {
+void judge_pawns(const PawnSquares& pawns) {
   constexpr int O = S ^ 1;
   const int16_t* own = rearmost_pawn[S];
   const int16_t* enemy = rearmost_pawn[O];
   int32_t midgame = 0, endgame = 0;
-  FOR_EACH_PIECE(S * 8 + PAWN, sq) {
+  for (int i = 0; i < pawns.count; ++i) {
+    const int sq = pawns.square[i];
     const int file = file_of(sq) + 1, rank = rank_of(sq);
     if (pawns_on_file[S][file] > 1) {
       midgame -= DOUBLED_PAWN_MIDGAME;
@@ -84,10 +95,11 @@ void evaluate_pawns() {
     black_table = PawnTableOwnKingside[BLACK];
   }
   PlyRecord& record = PlyRecords[SearchPly];
-  count_pawns<WHITE>(white_table, record);
-  count_pawns<BLACK>(black_table, record);
-  judge_pawns<WHITE>();
-  judge_pawns<BLACK>();
+  PawnSquares white_pawns, black_pawns;
+  count_pawns<WHITE>(white_table, record, white_pawns);
+  count_pawns<BLACK>(black_table, record, black_pawns);
+  judge_pawns<WHITE>(white_pawns);
+  judge_pawns<BLACK>(black_pawns);
 }
 
 int32_t passed_pawn_bonus(int side, int square, int rank) {

@@ -29,6 +29,14 @@ inline bool make_legal_move(Move move) {
   unmake_move(move);
   return false;
 }
+// The same for a node whose check state is known and whose attack maps are
+// built: out of check the cheaper king_exposed gives in_check's answer.
+inline bool make_legal_move(Move move, bool was_in_check) {
+  make_move(move);
+  if (!(was_in_check ? in_check(Opponent) : king_exposed(move))) return true;
+  unmake_move(move);
+  return false;
+}
 
 // The first legal move of the current ply in generation order, or 0. The
 // ply's list is left generated.

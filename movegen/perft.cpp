@@ -9,16 +9,15 @@
 void perft(int depth) {
   if (depth <= 0) return;
   evaluate();
-  if (in_check(SideToMove)) generate_evasions();
+  const bool checked = in_check(SideToMove);
+  if (checked) generate_evasions();
   else generate_moves();
   const int end = ply_list_end(SearchPly);
   for (int i = ply_list_start(SearchPly); i < end; ++i) {
     const Move move = MoveStack[i].move;
-    make_move(move);
-    if (!in_check(Opponent)) {
-      ++NodeCount;
-      perft(depth - 1);
-    }
+    if (!make_legal_move(move, checked)) continue;
+    ++NodeCount;
+    perft(depth - 1);
     unmake_move(move);
   }
 }

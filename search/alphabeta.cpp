@@ -155,7 +155,7 @@ int alpha_beta(int depth, int alpha, int beta, int null_ok) {
   Move best_move = 0;
   while (const Move m = pick_move()) {
     const bool check = gives_check(m);
-    if (!make_legal_move(m)) continue;
+    if (!make_legal_move(m, in_check)) continue;
     ++legal;
 
     // Extensions

@@ -38,7 +38,8 @@ int quiesce(int depth, int alpha, int beta) {
   if (stand >= beta) return stand;
 
   // Generate: every evasion when in check, else the captures
-  if (AttackMap[Opponent][king_square(SideToMove)]) {
+  const bool in_check = AttackMap[Opponent][king_square(SideToMove)] != 0;
+  if (in_check) {
     generate_evasions();
     if (ply_list_start(ply) == ply_list_end(ply)) return ply - MATE_SCORE;
     score_moves(0);
@@ -50,7 +51,7 @@ int quiesce(int depth, int alpha, int beta) {
 
   // Move loop
   while (const Move m = pick_move()) {
-    if (!make_legal_move(m)) continue;
+    if (!make_legal_move(m, in_check)) continue;
     const int v = -quiesce(depth - ONE_PLY, -beta, -alpha);
     unmake_move(m);
     if (v > alpha) {

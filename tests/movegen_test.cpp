@@ -383,6 +383,30 @@ TEST_F(Attacks, InCheckAfterAMoveThatExposesTheKing) {
   unmake_move(m);
 }
 
+// Pins on every line, a pinned capture, a king stepping along a checker's
+// line, castling, and en passant opening the rank of both kings.
+TEST_F(Attacks, KingExposedAgreesWithInCheck) {
+  constexpr const char* Fens[] = {
+      "4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1",
+      "3rk3/8/7q/b7/8/2NBR3/3KR2r/8 w - - 0 1",
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "8/8/8/KPp4r/8/8/8/7k w - c6 0 1",
+      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+      "r3k2r/8/8/8/8/8/8/R3K1R1 b Qkq - 0 1",
+  };
+  for (const char* fen : Fens) {
+    set_position(fen);
+    ASSERT_FALSE(in_check(SideToMove)) << fen;
+    evaluate();
+    generate_moves();
+    for (const Move m : current_list()) {
+      make_move(m);
+      EXPECT_EQ(king_exposed(m), in_check(Opponent)) << fen << " " << move_to_text(m).text;
+      unmake_move(m);
+    }
+  }
+}
+
 // ---------------------------------------------------------------- move input
 
 TEST_F(MoveInput, Texts) {

@@ -1,0 +1,178 @@
+#!/usr/bin/env python3
+"""Speed of Tarvex side by side with Debian's stockfish.
+
+Builds a Release engine (in build-speed/ unless --build-dir says otherwise),
+then measures, each as the median of --runs runs:
+  - search: fixed-depth searches of the ten benchmark positions, nodes per
+    second over all ten;
+  - perft: the start position at depth 6 plus Kiwipete at depth 5, against
+    stockfish's "go perft" of the same two, timed in the same run;
+  - evaluation: evaluations per second of build/eval_bench.
+and prints the ratios to stockfish and to the aims.
+
+    tools/speed.py [--runs 5] [--depth 9] [--only search|perft|eval] [--no-build]
+                   [--build-dir DIR] [--cmake-option -DTARVEX_NATIVE=ON]
+"""
+import argparse
+import os
+import re
+import statistics
+import subprocess
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+BENCH_POSITIONS = [
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    "rnbqk1nr/pp4b1/2p1p1B1/3pP2p/3P4/8/PPP2PPP/RNBQK2R b KQkq - 0 8",
+    "r1b1kb1r/1pqppppp/p4n2/1Bp5/3nP3/2N2N2/PPPP1PPP/R1BQR1K1 w kq - 0 7",
+    "rnbqkb1r/ppp2p1p/3p1n2/8/4PpNP/8/PPPP2P1/RNBQKB1R w KQkq - 0 7",
+    "r3k2r/2q1bppp/p1b1pn2/1p2P3/8/P1N2B2/1PP3PP/R1BQ1R1K b kq - 0 14",
+    "1n1b1kr1/r4p1p/pp1q4/2pNN2Q/8/6P1/PPP2PBP/2KR4 w - - 0 19",
+    "3rr1k1/pp2bppp/1qp1n1b1/3n4/2BP4/P4NNP/1P1B1PP1/2RQR1K1 w - - 0 19",
+    "4rbk1/2pb1qpp/p2p1p2/3P4/n1NQNB2/RP1P1P1P/6P1/6K1 b - - 0 26",
+    "2rr2k1/pp2Bnq1/4R1p1/5p1p/B2P1P2/2P5/P5P1/4Q1K1 w - - 0 33",
+    "8/8/8/3K1P2/2p4p/k2p3P/3Br3/1R6 w - - 0 67",
+]
+PERFT_CASES = [
+    ("startpos", 6),
+    ("fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 5),
+]
+SUMMARY = re.compile(r"Time: ([0-9.]+)\s+Nodes: ([0-9]+)")
+EVAL_RATE = re.compile(r"([0-9.]+) M evaluations/s")
+
+
+class Engine:
+    """An engine process driven line by line."""
+
+    def __init__(self, command):
+        self.proc = subprocess.Popen([command], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     text=True, bufsize=1)
+
+    def send(self, line):
+        self.proc.stdin.write(line + "\n")
+        self.proc.stdin.flush()
+
+    def read_until(self, pattern):
+        """Lines up to and including the first one matching; the match."""
+        while True:
+            line = self.proc.stdout.readline()
+            if not line:
+                sys.exit(f"engine ended while waiting for {pattern.pattern!r}")
+            found = pattern.search(line)
+            if found:
+                return found
+
+    def ready(self):
+        self.send("isready")
+        self.read_until(re.compile(r"^readyok"))
+
+    def close(self):
+        try:
+            self.send("quit")
+        except BrokenPipeError:
+            pass
+        self.proc.wait(timeout=30)
+
+
+def build(build_dir, options):
+    subprocess.run(["cmake", "-S", ROOT, "-B", build_dir, "-G", "Ninja",
+                    "-DCMAKE_BUILD_TYPE=Release", *options], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", build_dir, "-j8", "--target", "tarvex", "eval_bench"],
+                   check=True, stdout=subprocess.DEVNULL)
+
+
+def search_rate(tarvex, depth):
+    """Nodes and seconds of the fixed-depth searches of the ten positions."""
+    engine = Engine(tarvex)
+    nodes, seconds = 0, 0.0
+    for fen in BENCH_POSITIONS:
+        engine.send(f"position fen {fen}")
+        engine.send(f"go depth {depth}")
+        found = engine.read_until(SUMMARY)
+        seconds += float(found.group(1))
+        nodes += int(found.group(2))
+        engine.read_until(re.compile(r"^bestmove"))
+    engine.close()
+    return nodes, seconds
+
+
+def perft_time(command, is_stockfish):
+    """Wall time of the perft cases in one process."""
+    engine = Engine(command)
+    done = re.compile(r"^Nodes searched" if is_stockfish else r"^Nodes: ")
+    total = 0.0
+    for position, depth in PERFT_CASES:
+        engine.send(f"position {position}")
+        engine.ready()
+        start = time.perf_counter()
+        engine.send(f"go perft {depth}" if is_stockfish else f"perft {depth}")
+        engine.read_until(done)
+        total += time.perf_counter() - start
+    engine.close()
+    return total
+
+
+def eval_rate(eval_bench):
+    out = subprocess.run([eval_bench], check=True, capture_output=True, text=True).stdout
+    return float(EVAL_RATE.search(out).group(1))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--depth", type=int, default=9, help="search depth of the ten positions")
+    parser.add_argument("--build-dir", default=os.path.join(ROOT, "build-speed"))
+    parser.add_argument("--no-build", action="store_true", help="use the build directory as it is")
+    parser.add_argument("--cmake-option", action="append", default=[],
+                        help="extra option for cmake, e.g. -DTARVEX_NATIVE=ON")
+    parser.add_argument("--stockfish", default="/usr/games/stockfish")
+    parser.add_argument("--only", choices=["search", "perft", "eval"],
+                        help="run one of the three measurements")
+    args = parser.parse_args()
+
+    if not args.no_build:
+        build(args.build_dir, args.cmake_option)
+    tarvex = os.path.join(args.build_dir, "tarvex")
+    eval_bench = os.path.join(args.build_dir, "eval_bench")
+    have_stockfish = os.access(args.stockfish, os.X_OK)
+
+    rates, ours, theirs, evals = [], [], [], []
+    wanted = lambda name: args.only in (None, name)
+    for run in range(args.runs):
+        line = f"run {run + 1}:"
+        if wanted("search"):
+            nodes, seconds = search_rate(tarvex, args.depth)
+            rates.append(nodes / seconds)
+            line += f"  search {nodes} nodes {seconds:.3f} s {nodes / seconds / 1e6:.2f} M/s"
+        if wanted("perft"):
+            # Alternated in the same run, so both see the same machine load.
+            ours.append(perft_time(tarvex, False))
+            line += f"  perft {ours[-1]:.3f} s"
+            if have_stockfish:
+                theirs.append(perft_time(args.stockfish, True))
+                line += f" (stockfish {theirs[-1]:.3f} s)"
+        if wanted("eval"):
+            evals.append(eval_rate(eval_bench))
+            line += f"  eval {evals[-1]:.2f} M/s"
+        print(line, flush=True)
+
+    if rates:
+        rate = statistics.median(rates)
+        print(f"search:     {rate / 1e6:.2f} M nodes/s (aim 3.00: {rate / 3e6:.2f}x)")
+    if ours:
+        perft = statistics.median(ours)
+        if theirs:
+            ratio = perft / statistics.median(theirs)
+            print(f"perft:      {perft:.3f} s, stockfish {statistics.median(theirs):.3f} s,"
+                  f" ratio {ratio:.2f} (aim at most 5)")
+        else:
+            print(f"perft:      {perft:.3f} s (no stockfish at {args.stockfish})")
+    if evals:
+        evaluation = statistics.median(evals)
+        print(f"evaluation: {evaluation:.2f} M evaluations/s (aim 8.00: {evaluation / 8:.2f}x)")
+
+
+if __name__ == "__main__":
+    main()
