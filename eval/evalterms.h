@@ -22,11 +22,14 @@ inline int16_t rearmost_pawn[2][10];
 
 inline int32_t current_material() { return PlyRecords[SearchPly].Material; }
 
-// Step 1: current ply's maps made current and cleared, scores, counts and
-// file tables reset.
+// Step 1: current ply's maps made current, phase scores reset.
 void start_evaluation();
 // Step 2: pawn material, placement, file tables, pawn attacks, structure.
+// Writes both current maps whole (cleared, then the pawn marks) and the file
+// tables, from a cache of what the pawns alone decide.
 void evaluate_pawns();
+// Empties that cache (the evaluation gives the same results either way).
+void clear_pawn_cache();
 // Step 3: pieces of both sides with their attacks; needs evaluate_pawns().
 void evaluate_pieces();
 // Steps 4 and 5: middlegame-only terms; nothing when material <= 2730.

@@ -1,7 +1,6 @@
 #include "eval/evaluate.h"
 
 #include <cassert>
-#include <cstring>
 
 #include "eval/attackmap.h"
 #include "eval/evaltables.h"
@@ -9,13 +8,6 @@
 #include "position/board.h"
 
 namespace {
-
-// Copied rather than memset: the compiler turns a fixed-size copy into a few
-// vector stores, where memset of 128 bytes became a slow string instruction.
-constexpr uint8_t EmptyMap[128] = {};
-
-constexpr int16_t RearmostDefault[2][10] = {{6, 6, 6, 6, 6, 6, 6, 6, 6, 6},
-                                            {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}};
 
 // Marks the eight squares one step away (knight jumps or king steps).
 inline void mark_steps(uint8_t* map, int sq, const int* offsets, uint8_t kind) {
@@ -104,14 +96,10 @@ bool insufficient_material(const PlyRecord& r) {
 
 void start_evaluation() {
   select_attack_maps(SearchPly);
-  std::memcpy(AttackMap[WHITE], EmptyMap, 128);
-  std::memcpy(AttackMap[BLACK], EmptyMap, 128);
   midgame_score[WHITE] = midgame_score[BLACK] = 0;
   endgame_score[WHITE] = endgame_score[BLACK] = 0;
-  std::memset(pawns_on_file, 0, sizeof pawns_on_file);
-  std::memcpy(rearmost_pawn, RearmostDefault, sizeof rearmost_pawn);
-  // The piece counts are written whole by evaluate_pieces(), the pawn counts
-  // by evaluate_pawns().
+  // evaluate_pawns() writes the maps, the file tables and the pawn counts
+  // whole, evaluate_pieces() the piece counts.
 }
 
 void evaluate_pieces() {

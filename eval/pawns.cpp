@@ -1,5 +1,8 @@
 // Pawn structure: material and placement, the per-file tables, pawn attacks,
 // doubled, unsupported and passed pawns.
+#include <cassert>
+#include <cstring>
+
 #include "eval/attackmap.h"
 #include "eval/evaltables.h"
 #include "eval/evalterms.h"
@@ -10,55 +13,80 @@ namespace {
 // Pawn captures by side, in marking order.
 constexpr int PawnCaptures[2][2] = {{15, 17}, {-17, -15}};
 
+// The middlegame placement tables a side's pawns may be scored with.
+enum PawnTableKind { PLAIN_TABLE, OWN_KINGSIDE_TABLE, OWN_QUEENSIDE_TABLE, PAWN_TABLE_KINDS };
+
+// What the pawn step finds from the pawns alone, for one pawn placement.
+// Everything that also reads the kings, the pieces or the material (the
+// choice of placement table, the passed pawns' values) is left out: the
+// midgame sums are kept for each table, the passed pawns as a set.
+struct PawnEntry {
+  uint64_t pawns[2];  // PawnBits of the placement, the exact key
+  int32_t midgame[2][PAWN_TABLE_KINDS];
+  int32_t endgame[2];
+  int32_t pawn_count[2];
+  uint64_t passed[2];
+  int16_t pawns_on_file[2][10];
+  int16_t rearmost_pawn[2][10];
+  uint8_t map[2][128];  // the pawn marks on cleared maps
+};
+
+// Direct-mapped. No two sides can hold the same square, so the all-ones
+// key of an unused entry matches no placement.
+constexpr int PAWN_CACHE_BITS = 11;
+constexpr int PAWN_CACHE_SIZE = 1 << PAWN_CACHE_BITS;
+alignas(64) PawnEntry PawnCache[PAWN_CACHE_SIZE];
+
+struct PawnCacheClearer {
+  PawnCacheClearer() { clear_pawn_cache(); }
+} const AtStart;
+
+inline PawnEntry& pawn_entry(const uint64_t pawns[2]) {
+  const uint64_t mix = pawns[WHITE] * 0x9E3779B97F4A7C15ull ^ pawns[BLACK] * 0xC2B2AE3D27D4EB4Full;
+  return PawnCache[mix >> (64 - PAWN_CACHE_BITS)];
+}
+
 // True when `rank` lies nearer to side S's first rank than `other`.
 template <int S>
 constexpr bool behind(int rank, int other) {
   return S == WHITE ? rank < other : rank > other;
 }
 
-// Squares of one side's pawns in list order, gathered by the first pass so
-// that the second walks an array instead of the list again. A board holds at
-// most 64 pieces of one code.
-struct PawnSquares {
-  int square[64];
-  int count;
-};
-
-// First pass over side S's pawns: material, placement, counts, file tables
-// and attack marks.
+// First pass over side S's pawns: material, placement under every table,
+// counts, file tables and attack marks.
 template <int S>
-void count_pawns(const int32_t* placement, PlyRecord& record, PawnSquares& pawns) {
-  uint8_t* const map = AttackMap[S];
+void count_pawns(PawnEntry& e) {
+  constexpr const int32_t* tables[PAWN_TABLE_KINDS] = {PawnTable[S], PawnTableOwnKingside[S],
+                                                       PawnTableOwnQueenside[S]};
+  uint8_t* const map = e.map[S];
   int count = 0;
-  int32_t midgame = 0, endgame = 0;
+  int32_t endgame = 0;
   FOR_EACH_PIECE(S * 8 + PAWN, sq) {
-    pawns.square[count] = sq;
     ++count;
-    midgame += PAWN_MIDGAME + placement[sq];
+    for (int kind = 0; kind < PAWN_TABLE_KINDS; ++kind)
+      e.midgame[S][kind] += PAWN_MIDGAME + tables[kind][sq];
     endgame += PAWN_ENDGAME + PawnEndgameTable[S][sq];
     const int file = file_of(sq) + 1, rank = rank_of(sq);
-    ++pawns_on_file[S][file];
-    if (behind<S>(rank, rearmost_pawn[S][file])) rearmost_pawn[S][file] = int16_t(rank);
+    ++e.pawns_on_file[S][file];
+    if (behind<S>(rank, e.rearmost_pawn[S][file])) e.rearmost_pawn[S][file] = int16_t(rank);
     mark_attack(map, sq + PawnCaptures[S][0], ATTACK_PAWN);
     mark_attack(map, sq + PawnCaptures[S][1], ATTACK_PAWN);
   }
-  record.pawn_count[S] = count;
-  pawns.count = count;
-  midgame_score[S] += midgame;
-  endgame_score[S] += endgame;
+  e.pawn_count[S] = count;
+  e.endgame[S] = endgame;
 }
 
-// Second pass over side S's pawns, once both sides' file tables are known.
+// Second pass over side S's pawns, once both sides' file tables are known:
+// doubled and unsupported pawns, and which pawns are passed.
 template <int S>
-void judge_pawns(const PawnSquares& pawns) {
+void judge_pawns(PawnEntry& e) {
   constexpr int O = S ^ 1;
-  const int16_t* own = rearmost_pawn[S];
-  const int16_t* enemy = rearmost_pawn[O];
+  const int16_t* own = e.rearmost_pawn[S];
+  const int16_t* enemy = e.rearmost_pawn[O];
   int32_t midgame = 0, endgame = 0;
-  for (int i = 0; i < pawns.count; ++i) {
-    const int sq = pawns.square[i];
+  FOR_EACH_PIECE(S * 8 + PAWN, sq) {
     const int file = file_of(sq) + 1, rank = rank_of(sq);
-    if (pawns_on_file[S][file] > 1) {
+    if (e.pawns_on_file[S][file] > 1) {
       midgame -= DOUBLED_PAWN_MIDGAME;
       endgame -= DOUBLED_PAWN_ENDGAME;
     }
@@ -69,11 +97,38 @@ void judge_pawns(const PawnSquares& pawns) {
     }
     // No enemy pawn ahead of it on its own or a neighbouring file.
     if (!behind<S>(rank, enemy[file - 1]) && !behind<S>(rank, enemy[file]) &&
-        !behind<S>(rank, enemy[file + 1])) {
-      const int32_t bonus = passed_pawn_bonus(S, sq, rank);
-      midgame += bonus / 2;
-      endgame += bonus;
-    }
+        !behind<S>(rank, enemy[file + 1]))
+      e.passed[S] |= square_bit(sq);
+  }
+  for (int kind = 0; kind < PAWN_TABLE_KINDS; ++kind) e.midgame[S][kind] += midgame;
+  e.endgame[S] += endgame;
+}
+
+// Builds the entry of the current pawn placement from the pawn lists.
+void fill_pawn_entry(PawnEntry& e) {
+  e = PawnEntry{};
+  e.pawns[WHITE] = PawnBits[WHITE];
+  e.pawns[BLACK] = PawnBits[BLACK];
+  for (int f = 0; f < 10; ++f) {
+    e.rearmost_pawn[WHITE][f] = 6;
+    e.rearmost_pawn[BLACK][f] = 1;
+  }
+  count_pawns<WHITE>(e);
+  count_pawns<BLACK>(e);
+  judge_pawns<WHITE>(e);
+  judge_pawns<BLACK>(e);
+}
+
+// Adds side S's pawn scores: the cached sums under its table and the value
+// of each passed pawn on the present board.
+template <int S>
+void score_pawns(const PawnEntry& e, PawnTableKind kind) {
+  int32_t midgame = e.midgame[S][kind], endgame = e.endgame[S];
+  for (uint64_t passed = e.passed[S]; passed; passed &= passed - 1) {
+    const int sq = bit_square(__builtin_ctzll(passed));
+    const int32_t bonus = passed_pawn_bonus(S, sq, rank_of(sq));
+    midgame += bonus / 2;
+    endgame += bonus;
   }
   midgame_score[S] += midgame;
   endgame_score[S] += endgame;
@@ -81,25 +136,37 @@ void judge_pawns(const PawnSquares& pawns) {
 
 }  // namespace
 
+void clear_pawn_cache() {
+  for (PawnEntry& e : PawnCache) e.pawns[WHITE] = e.pawns[BLACK] = ~uint64_t(0);
+}
+
 void evaluate_pawns() {
+  assert(PawnBits[WHITE] == compute_pawn_bits(WHITE) && PawnBits[BLACK] == compute_pawn_bits(BLACK));
+  PawnEntry& e = pawn_entry(PawnBits);
+  if (e.pawns[WHITE] != PawnBits[WHITE] || e.pawns[BLACK] != PawnBits[BLACK]) fill_pawn_entry(e);
+
+  // The pawn marks come first on cleared maps: the cached maps are exact.
+  std::memcpy(AttackMap[WHITE], e.map[WHITE], 128);
+  std::memcpy(AttackMap[BLACK], e.map[BLACK], 128);
+  std::memcpy(pawns_on_file, e.pawns_on_file, sizeof pawns_on_file);
+  std::memcpy(rearmost_pawn, e.rearmost_pawn, sizeof rearmost_pawn);
+  PlyRecord& record = PlyRecords[SearchPly];
+  record.pawn_count[WHITE] = e.pawn_count[WHITE];
+  record.pawn_count[BLACK] = e.pawn_count[BLACK];
+
   // Kings on opposite wings: each side's pawns shelter their own king and
   // storm the other.
   const int white_file = file_of(king_square(WHITE)), black_file = file_of(king_square(BLACK));
-  const int32_t* white_table = PawnTable[WHITE];
-  const int32_t* black_table = PawnTable[BLACK];
+  PawnTableKind white_kind = PLAIN_TABLE, black_kind = PLAIN_TABLE;
   if (white_file >= 5 && black_file <= 3) {
-    white_table = PawnTableOwnKingside[WHITE];
-    black_table = PawnTableOwnQueenside[BLACK];
+    white_kind = OWN_KINGSIDE_TABLE;
+    black_kind = OWN_QUEENSIDE_TABLE;
   } else if (black_file >= 5 && white_file <= 3) {
-    white_table = PawnTableOwnQueenside[WHITE];
-    black_table = PawnTableOwnKingside[BLACK];
+    white_kind = OWN_QUEENSIDE_TABLE;
+    black_kind = OWN_KINGSIDE_TABLE;
   }
-  PlyRecord& record = PlyRecords[SearchPly];
-  PawnSquares white_pawns, black_pawns;
-  count_pawns<WHITE>(white_table, record, white_pawns);
-  count_pawns<BLACK>(black_table, record, black_pawns);
-  judge_pawns<WHITE>(white_pawns);
-  judge_pawns<BLACK>(black_pawns);
+  score_pawns<WHITE>(e, white_kind);
+  score_pawns<BLACK>(e, black_kind);
 }
 
 int32_t passed_pawn_bonus(int side, int square, int rank) {

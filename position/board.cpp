@@ -58,6 +58,7 @@ void clear_position() {
   SideToMove = WHITE;
   Opponent = BLACK;
   HashKey = 0;
+  PawnBits[WHITE] = PawnBits[BLACK] = 0;
   EnPassant = NO_SQUARE;
   FiftyCount = 0;
   GamePly = 0;

@@ -32,6 +32,9 @@ constexpr int file_of(int sq) { return sq & 15; }
 constexpr int rank_of(int sq) { return sq >> 4; }
 constexpr int side_of(int code) { return code >> 3; }
 constexpr int kind_of(int code) { return code & 7; }
+// Bit of an on-board square in a 64-bit set of squares, and back.
+constexpr uint64_t square_bit(int sq) { return uint64_t(1) << ((sq + (sq & 7)) >> 1); }
+constexpr int bit_square(int bit) { return bit + (bit & 0x38); }
 
 // Board: 64 guard cells, the 128 cells of 0x00..0x7F, 64 guard cells.
 // Any square plus an offset in -64..+191 stays inside the array.
@@ -90,6 +93,9 @@ inline int32_t FiftyCount;
 inline int32_t GamePly;
 inline int32_t SearchPly;
 inline uint64_t HashKey;
+// The squares of each side's pawns, one bit per square (bit rank * 8 + file);
+// kept by make and unmake, the exact key of the pawn-structure cache.
+inline uint64_t PawnBits[2];
 
 constexpr uint32_t key_low(uint64_t key) { return uint32_t(key); }
 constexpr uint32_t key_high(uint64_t key) { return uint32_t(key >> 32); }
@@ -161,6 +167,8 @@ bool initialize();
 int read_fen(const char* text);
 // The key of the current position computed from scratch.
 uint64_t compute_hash_key();
+// One side's PawnBits computed from its pawn list.
+uint64_t compute_pawn_bits(int side);
 // Total PieceValue of all non-king pieces on the board.
 int32_t compute_material();
 // True when the piece lists and the board agree: every listed square holds

@@ -82,11 +82,20 @@ uint64_t compute_hash_key() {
   return key;
 }
 
+uint64_t compute_pawn_bits(int side) {
+  uint64_t bits = 0;
+  FOR_EACH_PIECE(side * 8 + PAWN, sq) bits |= square_bit(sq);
+  return bits;
+}
+
 // Missing trailing fields keep their cleared values: white to move, no
 // castling rights, no en-passant square.
 int read_fen(const char* text) {
   clear_position();
   const char* p = read_placement(text);
+  // Also for the partly filled board that a bad text leaves.
+  PawnBits[WHITE] = compute_pawn_bits(WHITE);
+  PawnBits[BLACK] = compute_pawn_bits(BLACK);
   if (!p) {
     std::printf("FEN error \n");
     return -1;

@@ -32,6 +32,7 @@ struct PlyRecord {
   int32_t saved_fifty;
   int32_t captured;
   uint64_t saved_key;
+  uint64_t saved_pawn_bits[2];
 };
 
 struct GameRecord {

@@ -50,6 +50,8 @@ void make_move(Move move) {
   const int side = SideToMove;
 
   r.saved_key = HashKey;
+  r.saved_pawn_bits[WHITE] = PawnBits[WHITE];
+  r.saved_pawn_bits[BLACK] = PawnBits[BLACK];
   r.saved_fifty = FiftyCount;
   r.saved_castle_rights = CastleRights;
   r.saved_en_passant = EnPassant;
@@ -72,9 +74,11 @@ void make_move(Move move) {
       Board[victim_sq] = EMPTY;
       r.captured = victim;
       key ^= psq(victim, victim_sq);
+      PawnBits[side ^ 1] ^= square_bit(victim_sq);
     } else {
       list_remove(t);
       key ^= psq(r.captured, t);
+      if (kind_of(r.captured) == PAWN) PawnBits[side ^ 1] ^= square_bit(t);
     }
     material -= PieceValue[r.captured];
   }
@@ -86,10 +90,12 @@ void make_move(Move move) {
     list_add(n, t);
     key ^= psq(n, t);
     material += PieceValue[n] - PieceValue[PAWN];
+    PawnBits[side] ^= square_bit(f);
   } else {
     Board[t] = uint8_t(p);
     list_move(f, t);
     key ^= psq(p, t);
+    if (kind_of(p) == PAWN) PawnBits[side] ^= square_bit(f) ^ square_bit(t);
   }
   Board[f] = EMPTY;
 
@@ -130,6 +136,8 @@ void unmake_move(Move move) {
   Opponent ^= 1;
   --GamePly;
   HashKey = r.saved_key;
+  PawnBits[WHITE] = r.saved_pawn_bits[WHITE];
+  PawnBits[BLACK] = r.saved_pawn_bits[BLACK];
   EnPassant = r.saved_en_passant;
   CastleRights = r.saved_castle_rights;
   FiftyCount = r.saved_fifty;

@@ -161,6 +161,8 @@ int alpha_beta(int depth, int alpha, int beta, int null_ok) {
     // Extensions
     const MoveExtension x = extend(m, ply, side, check, mate_threat, single_reply, futility);
     r.extension = PlyRecords[ply + 1].extension = x.amount;
+    const int child_depth = depth - ONE_PLY + x.amount;
+    if (child_depth >= ONE_PLY) tt_prefetch();  // the child probes the table
 
     // Futility: quiet, unextended moves of a node far below alpha
     if (x.futile && !(m & (MOVE_CAPTURE | MOVE_PROMOTION_MASK)) && eval < alpha - margin) {
@@ -170,7 +172,6 @@ int alpha_beta(int depth, int alpha, int beta, int null_ok) {
     }
 
     // Principal-variation search
-    const int child_depth = depth - ONE_PLY + x.amount;
     int v;
     if (legal == 1) {
       v = -alpha_beta(child_depth, -beta, -alpha, 1);

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "position/board.h"
+
 struct TransEntry {
   uint32_t key_low;
   uint32_t key_high;
@@ -26,6 +28,9 @@ bool tt_init();
 bool tt_resize(int megabytes);
 // Zero-fills every entry.
 void tt_clear();
+
+// Starts loading the slot of the current HashKey for a probe soon after.
+inline void tt_prefetch() { __builtin_prefetch(&TransTable[HashKey % uint64_t(TransEntryCount)]); }
 
 // Results of tt_probe: what the entry says about the current node.
 inline constexpr int TT_MISS = 0;       // another position; the move is 0

@@ -546,6 +546,71 @@ TEST_F(Evaluate, SideToMoveOnlyFlipsTheSign) {
   }
 }
 
+namespace {
+
+// Everything one evaluation leaves behind: score, maps, file tables, counts.
+struct EvaluationResult {
+  int score;
+  std::string maps, files;
+  int32_t mg[2], eg[2], pawns[2];
+  bool operator==(const EvaluationResult&) const = default;
+};
+EvaluationResult evaluated() {
+  EvaluationResult r{};
+  r.score = evaluate();
+  for (int side = WHITE; side <= BLACK; ++side) {
+    for (int rank = 0; rank < 8; ++rank) r.maps += map_row(side, rank);
+    for (int f = 0; f < 10; ++f)
+      r.files += std::to_string(pawns_on_file[side][f]) + "/" + std::to_string(rearmost_pawn[side][f]) + " ";
+    r.mg[side] = midgame_score[side];
+    r.eg[side] = endgame_score[side];
+    r.pawns[side] = PlyRecords[SearchPly].pawn_count[side];
+  }
+  return r;
+}
+
+// The same pawns with the kings and pieces placed anew.
+RandomBoard with_other_pieces(const RandomBoard& board, std::mt19937& rng) {
+  RandomBoard pawns = board;
+  for (auto& rank : pawns.cell)
+    for (char& c : rank)
+      if (c != 'P' && c != 'p') c = '.';
+  for (;;) {
+    RandomBoard other = random_board(rng);
+    bool fits = true;
+    for (int rank = 0; rank < 8; ++rank)
+      for (int file = 0; file < 8; ++file) {
+        const char c = other.cell[rank][file];
+        if (c == 'P' || c == 'p') continue;
+        if (c != '.' && pawns.cell[rank][file] != '.') fits = false;
+        else if (c != '.') pawns.cell[rank][file] = c;
+      }
+    if (fits) return pawns;
+    for (auto& rank : pawns.cell)
+      for (char& c : rank)
+        if (c != 'P' && c != 'p') c = '.';
+  }
+}
+
+}  // namespace
+
+// The pawn-structure cache: an evaluation that finds the entry left by another
+// position with the same pawns (other kings, pieces and material) gives the
+// same score, maps and tables as one that builds it afresh.
+TEST_F(Evaluate, PawnCacheGivesTheResultsOfAFreshEvaluation) {
+  std::mt19937 rng(31337);
+  for (int i = 0; i < 2000; ++i) {
+    const RandomBoard board = random_board(rng);
+    const std::string fen = board.fen(), other = with_other_pieces(board, rng).fen();
+    set_position(other.c_str());
+    evaluate();
+    set_position(fen.c_str());
+    const EvaluationResult cached = evaluated();
+    clear_pawn_cache();
+    ASSERT_TRUE(evaluated() == cached) << fen << " after " << other;
+  }
+}
+
 TEST_F(Evaluate, RootPlyPreparation) {
   set_position(START_FEN);
   SearchPly = 5;

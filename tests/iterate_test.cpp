@@ -51,7 +51,7 @@ TEST_F(RootSearch, StoppedInFirstRootMoveKeepsThePreviousLine) {
   EXPECT_EQ(RootLegalCount, 1);
   EXPECT_EQ(root_line(), line7);
   // The last line is iteration 8's report of iteration 7's score and line.
-  const std::string last = out.substr(out.rfind("  8  "));
+  const std::string last = out.substr(out.rfind("\n  8  ") + 1);
   EXPECT_NE(last.find("g1f3 g8f6 b1c3 b8c6 d2d4 d7d5 c1f4 \n"), std::string::npos) << out;
   EXPECT_EQ(last.substr(0, 13), "  8      46  ") << out;
 }

@@ -69,8 +69,11 @@ std::vector<Move> with_flag(const std::vector<Move>& moves, uint32_t flag) {
   return out;
 }
 
-// Board, lists and key agree.
-bool consistent() { return lists_agree_with_board() && HashKey == compute_hash_key(); }
+// Board, lists and keys agree.
+bool consistent() {
+  return lists_agree_with_board() && HashKey == compute_hash_key() &&
+         PawnBits[WHITE] == compute_pawn_bits(WHITE) && PawnBits[BLACK] == compute_pawn_bits(BLACK);
+}
 
 std::string captured(void (*command)(const char*), const char* args) {
   testing::internal::CaptureStdout();
@@ -217,6 +220,7 @@ TEST_F(Soundness, InconsistentPositionsNeverCorruptTheBoard) {
         const PositionSnapshot after = PositionSnapshot::take();
         ASSERT_EQ(after.board, before.board) << c.fen << " " << move_to_text(m).text;
         ASSERT_EQ(after.key, before.key) << c.fen << " " << move_to_text(m).text;
+        ASSERT_EQ(after.pawn_bits, before.pawn_bits) << c.fen << " " << move_to_text(m).text;
         ASSERT_TRUE(consistent()) << c.fen << " " << move_to_text(m).text;
       }
     }

@@ -179,8 +179,9 @@ TEST_F(MoveWordText, Words) {
   EXPECT_STREQ(line, "e1g1 e8c8");
 }
 
-// Every kind of move: make must update the key exactly as a key computed from
-// scratch, and unmake must restore board, lists (as squares), globals and key.
+// Every kind of move: make must update the keys (the hash key and the pawn
+// bits) exactly as keys computed from scratch, and unmake must restore board,
+// lists (as squares), globals and keys.
 struct MakeCase {
   const char* name;
   const char* fen;
@@ -203,6 +204,8 @@ TEST_P(MakeUnmakeTable, RestoresEverything) {
 
   make_move(m);
   EXPECT_EQ(HashKey, compute_hash_key()) << c.name;
+  EXPECT_EQ(PawnBits[WHITE], compute_pawn_bits(WHITE)) << c.name;
+  EXPECT_EQ(PawnBits[BLACK], compute_pawn_bits(BLACK)) << c.name;
   EXPECT_EQ(CastleRights, c.castle_after) << c.name;
   EXPECT_EQ(EnPassant, c.ep_after) << c.name;
   EXPECT_EQ(FiftyCount, c.fifty_after) << c.name;
@@ -219,6 +222,7 @@ TEST_P(MakeUnmakeTable, RestoresEverything) {
   const PositionSnapshot after = PositionSnapshot::take();
   EXPECT_EQ(after.board, before.board) << c.name;
   EXPECT_EQ(after.key, before.key) << c.name;
+  EXPECT_EQ(after.pawn_bits, before.pawn_bits) << c.name;
   EXPECT_EQ(after.castle, before.castle) << c.name;
   EXPECT_EQ(after.ep, before.ep) << c.name;
   EXPECT_EQ(after.fifty, before.fifty) << c.name;

@@ -96,6 +96,7 @@ struct PositionSnapshot {
   std::array<std::string, 16> lists;
   int castle, side, opponent, ep, fifty, game_ply, search_ply;
   uint64_t key;
+  std::array<uint64_t, 2> pawn_bits;
 
   static PositionSnapshot take() {
     PositionSnapshot s;
@@ -109,6 +110,7 @@ struct PositionSnapshot {
     s.game_ply = GamePly;
     s.search_ply = SearchPly;
     s.key = HashKey;
+    s.pawn_bits = {PawnBits[WHITE], PawnBits[BLACK]};
     return s;
   }
 };
