@@ -69,8 +69,11 @@ void count_pawns(PawnEntry& e) {
     const int file = file_of(sq) + 1, rank = rank_of(sq);
     ++e.pawns_on_file[S][file];
     if (behind<S>(rank, e.rearmost_pawn[S][file])) e.rearmost_pawn[S][file] = int16_t(rank);
-    mark_attack(map, sq + PawnCaptures[S][0], ATTACK_PAWN);
-    mark_attack(map, sq + PawnCaptures[S][1], ATTACK_PAWN);
+    // A pawn on its last rank (only a FEN sets one) attacks beyond the
+    // board: in the live maps those marks fell into guard bytes that nothing
+    // reads; the cached maps have no guards, so they are left out.
+    for (const int capture : PawnCaptures[S])
+      if (unsigned(sq + capture) < 128) mark_attack(map, sq + capture, ATTACK_PAWN);
   }
   e.pawn_count[S] = count;
   e.endgame[S] = endgame;
