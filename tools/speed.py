@@ -24,7 +24,6 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
-
 def bench_positions():
     """The ten FENs of the engine's "bench", read from its source."""
     with open(os.path.join(ROOT, "driver", "bench.cpp")) as f:
@@ -34,6 +33,7 @@ def bench_positions():
 
 
 BENCH_POSITIONS = bench_positions()
+
 PERFT_CASES = [
     ("startpos", 6),
     ("fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 5),
