@@ -19,12 +19,6 @@ namespace {
 // The command word buffer; longer words are cut, and then match no keyword.
 constexpr int WORD_SIZE = 128;
 
-bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)); }
-
-const char* skip_space(const char* p) {
-  while (is_space(*p)) ++p;
-  return p;
-}
 
 // The text `n` characters on, or its end when it is shorter.
 const char* at_offset(const char* text, size_t n) { return text + strnlen(text, n); }
@@ -201,6 +195,13 @@ const Command Commands[] = {
 };
 
 }  // namespace
+
+bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)); }
+
+const char* skip_space(const char* p) {
+  while (is_space(*p)) ++p;
+  return p;
+}
 
 bool starts_with_keyword(const char* text, const char* keyword) {
   for (; *keyword; ++text, ++keyword)

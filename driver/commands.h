@@ -55,6 +55,10 @@ enum PositionNeeds : int {
 // True when the position meets `needs`; false after printing why not.
 bool position_usable(PositionNeeds needs);
 
+// White space as the dispatcher reads it (a carriage return included), and
+// the text after any at its start.
+bool is_space(char c);
+const char* skip_space(const char* p);
 // Case-insensitive: does `text` begin with `keyword`?
 bool starts_with_keyword(const char* text, const char* keyword);
 // Base-10 integer after optional white space and sign; 0 without digits;

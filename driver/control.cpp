@@ -30,11 +30,6 @@ constexpr int HINT_SECONDS = 5;
 // the first poll of a run prints one.
 int64_t RateTime = -RATE_INTERVAL_MS - 1;
 
-const char* skip_blanks(const char* p) {
-  while (*p == ' ' || *p == '\t' || *p == '\r') ++p;
-  return p;
-}
-
 // The number one character after a keyword found at `at`; 0 when the
 // keyword ends the text.
 int32_t value_after(const char* at, const char* keyword) {
@@ -81,14 +76,14 @@ void print_best_move() {
 void read_root_moves(const char* list) {
   SearchPly = 0;
   RootMoveCount = 0;
-  for (const char* p = skip_blanks(list); *p && RootMoveCount < MAX_ROOT_MOVES;) {
+  for (const char* p = skip_space(list); *p && RootMoveCount < MAX_ROOT_MOVES;) {
     PlyRecords[0].move_list_start = 0;
     const Move move = text_to_move(p);
     if (!move || !make_legal_move(move)) break;
     unmake_move(move);
     RootMoves[RootMoveCount++] = move;
-    while (*p && *p != ' ' && *p != '\t') ++p;
-    p = skip_blanks(p);
+    while (*p && !is_space(*p)) ++p;
+    p = skip_space(p);
   }
 }
 
@@ -141,7 +136,7 @@ void read_go_parameters(const char* args) {
   if ((found = std::strstr(args, "movestogo"))) {
     MovesToGo = std::max(value_after(found, "movestogo"), 0);
     const char* text = found + std::strlen("movestogo");
-    std::printf("got %d from line %s\n", MovesToGo, *text ? skip_blanks(text + 1) : text);
+    std::printf("got %d from line %s\n", MovesToGo, *text ? skip_space(text + 1) : text);
   }
   if ((found = std::strstr(args, "depth"))) {
     DepthLimit = std::min(value_after(found, "depth"), MAX_GO_DEPTH);
@@ -195,7 +190,7 @@ void hint_command(const char*) {
 
 bool handle_search_input() {
   if (read_line(InputLine, INPUT_LINE_SIZE, stdin) < 0) return true;  // end of input
-  const char* line = skip_blanks(InputLine);
+  const char* line = skip_space(InputLine);
   if (!*line) return false;
   if (starts_with_keyword(line, "stop")) {
     SearchMode = 0;

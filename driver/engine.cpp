@@ -40,20 +40,11 @@ void reset_position() {
 }
 
 void reset_search() {
+  new_search();  // stop flag, counters, history, lines, iteration depth
   DepthLimit = 50;
   SearchDepthCap = 255;
   SearchMode = 0;
   StopTime = 0;
-  StopFlag = false;
-  Extensions = {};
-  IidCount = 0;
-  std::memset(HistoryTable, 0, sizeof HistoryTable);
-  HistoryMax = 0;
-  std::memset(PvTable, 0, sizeof PvTable);
-  std::memset(PvLength, 0, sizeof PvLength);
-  std::memset(RootLine, 0, sizeof RootLine);
-  RootLineLength = 0;
-  IterationDepth = 0;
   RootLegalCount = 0;
   MateLimit = 0;
   RootMoveCount = 0;
