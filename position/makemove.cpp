@@ -39,32 +39,37 @@ inline RookJump castling_rook(int king_to) {
 
 inline uint64_t psq(int code, int sq) { return ZobristKeys.piece_square[code][sq]; }
 
-}  // namespace
+// The castling rights left after a move from f to t, with their keys.
+inline uint64_t update_castle_rights(uint64_t key, int f, int t) {
+  if (CastleRights) {
+    const int32_t rights = CastleRights & CastleMask.from[f] & CastleMask.to[t];
+    if (rights != CastleRights) {
+      key ^= ZobristKeys.castle[CastleRights] ^ ZobristKeys.castle[rights];
+      CastleRights = rights;
+    }
+  }
+  return key;
+}
 
-void make_move(Move move) {
-  assert(SearchPly >= 0 && SearchPly < PLY_RECORDS - 1);
-  assert(GamePly >= 0 && GamePly < GAME_HISTORY_SIZE - 1);
-  PlyRecord& r = PlyRecords[SearchPly];
-  PlyRecord& next = PlyRecords[SearchPly + 1];
+// The end of every move: key, material, turn and the game history entry.
+inline void finish_move(Move move, uint64_t key, int32_t material) {
+  HashKey = key;
+  PlyRecords[SearchPly].Material = material;
+  SideToMove ^= 1;
+  Opponent ^= 1;
+  ++GamePly;
+  GameHistory[GamePly].move = move;
+  GameHistory[GamePly].key = key;
+  assert(lists_agree_with_board());
+}
+
+// A capture, pawn move or castling: the part of make_move after the common
+// saves, with the mover p and the key so far.
+[[gnu::noinline]] void make_other_move(Move move, int p, uint64_t key, int32_t material) {
+  PlyRecord& r = PlyRecords[SearchPly - 1];
   const int f = move_from(move), t = move_to(move);
   const int side = SideToMove;
-
-  r.saved_key = HashKey;
-  r.saved_pawn_bits[WHITE] = PawnBits[WHITE];
-  r.saved_pawn_bits[BLACK] = PawnBits[BLACK];
-  r.saved_fifty = FiftyCount;
-  r.saved_castle_rights = CastleRights;
-  r.saved_en_passant = EnPassant;
-  r.captured = Board[t];
-  r.move = move;
-  int32_t material = r.Material;
-
-  ++SearchPly;
-  EnPassant = NO_SQUARE;
   FiftyCount = (move & (MOVE_CAPTURE | MOVE_PAWN)) ? 0 : FiftyCount + 1;
-
-  const int p = Board[f];
-  uint64_t key = HashKey ^ ZobristKeys.side ^ psq(p, f);
 
   if (move & MOVE_CAPTURE) {
     if (move & MOVE_EN_PASSANT) {
@@ -110,22 +115,43 @@ void make_move(Move move) {
   if (p == WHITE_PAWN && t == f + 32) EnPassant = f + 16;
   else if (p == BLACK_PAWN && t == f - 32) EnPassant = f - 16;
 
-  if (CastleRights) {
-    const int32_t rights = CastleRights & CastleMask.from[f] & CastleMask.to[t];
-    if (rights != CastleRights) {
-      key ^= ZobristKeys.castle[CastleRights] ^ ZobristKeys.castle[rights];
-      CastleRights = rights;
-    }
-  }
+  finish_move(move, update_castle_rights(key, f, t), material);
+}
 
-  HashKey = key;
-  next.Material = material;
-  SideToMove ^= 1;
-  Opponent ^= 1;
-  ++GamePly;
-  GameHistory[GamePly].move = move;
-  GameHistory[GamePly].key = key;
-  assert(lists_agree_with_board());
+}  // namespace
+
+void make_move(Move move) {
+  assert(SearchPly >= 0 && SearchPly < PLY_RECORDS - 1);
+  assert(GamePly >= 0 && GamePly < GAME_HISTORY_SIZE - 1);
+  PlyRecord& r = PlyRecords[SearchPly];
+  const int f = move_from(move), t = move_to(move);
+
+  r.saved_key = HashKey;
+  r.saved_pawn_bits[WHITE] = PawnBits[WHITE];
+  r.saved_pawn_bits[BLACK] = PawnBits[BLACK];
+  r.saved_fifty = FiftyCount;
+  r.saved_castle_rights = CastleRights;
+  r.saved_en_passant = EnPassant;
+  r.captured = Board[t];
+  r.move = move;
+  int32_t material = r.Material;
+
+  ++SearchPly;
+  EnPassant = NO_SQUARE;
+  const int p = Board[f];
+  uint64_t key = HashKey ^ ZobristKeys.side ^ psq(p, f);
+
+  // Most moves are quiet moves of a piece: no capture, pawn or rook jump.
+  // The others take their own function, so that this path stays short.
+  if (move & (MOVE_CAPTURE | MOVE_PAWN | MOVE_PROMOTION_MASK | MOVE_CASTLE)) {
+    make_other_move(move, p, key, material);
+    return;
+  }
+  ++FiftyCount;
+  Board[t] = uint8_t(p);
+  Board[f] = EMPTY;
+  list_move(f, t);
+  finish_move(move, update_castle_rights(key ^ psq(p, t), f, t), material);
 }
 
 void unmake_move(Move move) {
@@ -145,6 +171,12 @@ void unmake_move(Move move) {
   const int f = move_from(move), t = move_to(move);
   const int q = Board[t];
   Board[t] = EMPTY;
+  if (!(move & (MOVE_CAPTURE | MOVE_PROMOTION_MASK | MOVE_CASTLE))) {
+    list_move(t, f);
+    Board[f] = uint8_t(q);
+    assert(lists_agree_with_board());
+    return;
+  }
 
   if (move & MOVE_PROMOTION_MASK) {
     const int pawn = SideToMove * 8 + PAWN;
