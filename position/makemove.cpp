@@ -63,12 +63,54 @@ inline void finish_move(Move move, uint64_t key, int32_t material) {
   assert(lists_agree_with_board());
 }
 
+// The double push leaves its en-passant square.
+inline void set_en_passant(int p, int f, int t) {
+  if (p == WHITE_PAWN && t == f + 32) EnPassant = f + 16;
+  else if (p == BLACK_PAWN && t == f - 32) EnPassant = f - 16;
+}
+
+// A pawn move that neither captures nor promotes.
+inline void make_pawn_push(Move move, int p, uint64_t key, int32_t material) {
+  const int f = move_from(move), t = move_to(move);
+  FiftyCount = 0;
+  Board[t] = uint8_t(p);
+  Board[f] = EMPTY;
+  list_move(f, t);
+  PawnBits[SideToMove] ^= square_bit(f) ^ square_bit(t);
+  set_en_passant(p, f, t);
+  finish_move(move, update_castle_rights(key ^ psq(p, t), f, t), material);
+}
+
+// A capture on the to-square that is neither en passant nor a promotion.
+inline void make_plain_capture(Move move, int p, uint64_t key, int32_t material) {
+  const int f = move_from(move), t = move_to(move);
+  const int side = SideToMove, victim = PlyRecords[SearchPly - 1].captured;
+  FiftyCount = 0;
+  list_remove(t);
+  key ^= psq(victim, t) ^ psq(p, t);
+  if (kind_of(victim) == PAWN) PawnBits[side ^ 1] ^= square_bit(t);
+  if (kind_of(p) == PAWN) PawnBits[side] ^= square_bit(f) ^ square_bit(t);
+  Board[t] = uint8_t(p);
+  Board[f] = EMPTY;
+  list_move(f, t);
+  finish_move(move, update_castle_rights(key, f, t), material - PieceValue[victim]);
+}
+
 // A capture, pawn move or castling: the part of make_move after the common
-// saves, with the mover p and the key so far.
+// saves, with the mover p and the key so far. Pawn pushes and plain
+// captures, the frequent ones, take their own short paths.
 [[gnu::noinline]] void make_other_move(Move move, int p, uint64_t key, int32_t material) {
   PlyRecord& r = PlyRecords[SearchPly - 1];
   const int f = move_from(move), t = move_to(move);
   const int side = SideToMove;
+  if (!(move & (MOVE_CAPTURE | MOVE_PROMOTION_MASK | MOVE_CASTLE))) {
+    make_pawn_push(move, p, key, material);
+    return;
+  }
+  if (!(move & (MOVE_EN_PASSANT | MOVE_PROMOTION_MASK | MOVE_CASTLE))) {
+    make_plain_capture(move, p, key, material);
+    return;
+  }
   FiftyCount = (move & (MOVE_CAPTURE | MOVE_PAWN)) ? 0 : FiftyCount + 1;
 
   if (move & MOVE_CAPTURE) {
@@ -112,10 +154,55 @@ inline void finish_move(Move move, uint64_t key, int32_t material) {
     key ^= psq(rook.code, rook.from) ^ psq(rook.code, rook.to);
   }
 
-  if (p == WHITE_PAWN && t == f + 32) EnPassant = f + 16;
-  else if (p == BLACK_PAWN && t == f - 32) EnPassant = f - 16;
-
+  set_en_passant(p, f, t);
   finish_move(move, update_castle_rights(key, f, t), material);
+}
+
+// Takes back a capture, promotion or castling whose mover q stands on the
+// to-square (now emptied); the position state is already restored.
+[[gnu::noinline]] void unmake_other_move(Move move, int q) {
+  const int f = move_from(move), t = move_to(move);
+  const int captured = PlyRecords[SearchPly].captured;
+  if (!(move & (MOVE_EN_PASSANT | MOVE_PROMOTION_MASK | MOVE_CASTLE))) {
+    list_move(t, f);
+    Board[f] = uint8_t(q);
+    Board[t] = uint8_t(captured);
+    list_add(captured, t);
+    assert(lists_agree_with_board());
+    return;
+  }
+  if (move & MOVE_PROMOTION_MASK) {
+    const int pawn = SideToMove * 8 + PAWN;
+    list_remove(t);
+    list_add(pawn, f);
+    Board[f] = uint8_t(pawn);
+  } else {
+    list_move(t, f);
+    Board[f] = uint8_t(q);
+  }
+
+  if (move & MOVE_CAPTURE) {
+    if (move & MOVE_EN_PASSANT) {
+      if (rank_of(t) == 5) {
+        Board[t - 16] = BLACK_PAWN;
+        list_add(BLACK_PAWN, t - 16);
+      } else {
+        Board[t + 16] = WHITE_PAWN;
+        list_add(WHITE_PAWN, t + 16);
+      }
+    } else {
+      Board[t] = uint8_t(captured);
+      list_add(captured, t);
+    }
+  }
+
+  if (move & MOVE_CASTLE) {
+    const RookJump rook = castling_rook(t);
+    Board[rook.to] = EMPTY;
+    Board[rook.from] = uint8_t(rook.code);
+    list_move(rook.to, rook.from);
+  }
+  assert(lists_agree_with_board());
 }
 
 }  // namespace
@@ -178,38 +265,7 @@ void unmake_move(Move move) {
     return;
   }
 
-  if (move & MOVE_PROMOTION_MASK) {
-    const int pawn = SideToMove * 8 + PAWN;
-    list_remove(t);
-    list_add(pawn, f);
-    Board[f] = uint8_t(pawn);
-  } else {
-    list_move(t, f);
-    Board[f] = uint8_t(q);
-  }
-
-  if (move & MOVE_CAPTURE) {
-    if (move & MOVE_EN_PASSANT) {
-      if (rank_of(t) == 5) {
-        Board[t - 16] = BLACK_PAWN;
-        list_add(BLACK_PAWN, t - 16);
-      } else {
-        Board[t + 16] = WHITE_PAWN;
-        list_add(WHITE_PAWN, t + 16);
-      }
-    } else {
-      Board[t] = uint8_t(r.captured);
-      list_add(r.captured, t);
-    }
-  }
-
-  if (move & MOVE_CASTLE) {
-    const RookJump rook = castling_rook(t);
-    Board[rook.to] = EMPTY;
-    Board[rook.from] = uint8_t(rook.code);
-    list_move(rook.to, rook.from);
-  }
-  assert(lists_agree_with_board());
+  unmake_other_move(move, q);
 }
 
 void make_null_move() {
