@@ -5,7 +5,14 @@
 
 namespace {
 
-// The first square from `from` along `step` that is neither empty nor `skip`.
+// The first square from `from` along `step` that is not empty.
+inline int first_piece(int from, int step) {
+  int sq = from + step;
+  while (Board[sq] == EMPTY) sq += step;
+  return sq;
+}
+
+// The same, passing over `skip` as if it were empty.
 inline int first_blocker(int from, int step, int skip) {
   int sq = from + step;
   while (Board[sq] == EMPTY || sq == skip) sq += step;
@@ -16,7 +23,7 @@ inline int first_blocker(int from, int step, int skip) {
 inline bool slider_attacks(int code, int bit, int square) {
   FOR_EACH_PIECE(code, sq) {
     const DirectionEntry& e = DirectionTable[square - sq];
-    if ((e.bits & bit) && Board[first_blocker(square, e.step, -1)] == code) return true;
+    if ((e.bits & bit) && Board[first_piece(square, e.step)] == code) return true;
   }
   return false;
 }
@@ -55,7 +62,7 @@ bool king_exposed(Move move) {
   if (!(enemy_map[f] & (ATTACK_MINOR | ATTACK_ROOK | ATTACK_QUEEN))) return false;
   const DirectionEntry& line = DirectionTable[king - f];
   if (!(line.bits & DIR_QUEEN)) return false;
-  const int piece = Board[first_blocker(king, line.step, -1)];
+  const int piece = Board[first_piece(king, line.step)];
   const int enemy = (side ^ 1) * 8;
   return piece == enemy + QUEEN || piece == enemy + ((line.bits & DIR_ROOK) ? ROOK : BISHOP);
 }

@@ -17,7 +17,7 @@ void perft(int depth) {
     const Move move = MoveStack[i].move;
     if (!make_legal_move(move, checked)) continue;
     ++NodeCount;
-    perft(depth - 1);
+    if (depth > 1) perft(depth - 1);  // perft(0) would do nothing
     unmake_move(move);
   }
 }
