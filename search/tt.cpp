@@ -1,5 +1,6 @@
 #include "search/tt.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,15 +13,17 @@ namespace {
 constexpr size_t MEGABYTE = 1048576;
 
 // On failure the table is left empty (no block, no entries): nothing may
-// touch it before the program ends.
-bool allocate(size_t bytes, int32_t entries) {
-  TransTable = static_cast<TransEntry*>(std::malloc(bytes));
+// touch it before the program ends. A count that an int32 cannot hold fails
+// like a refused allocation.
+bool allocate(size_t bytes, int64_t entries) {
+  const bool countable = entries > 0 && entries <= INT32_MAX;
+  TransTable = countable ? static_cast<TransEntry*>(std::malloc(bytes)) : nullptr;
   if (!TransTable) {
     TransEntryCount = 0;
     std::printf("ERROR: Couldn't allocate memory for hash table\n");
     return false;
   }
-  TransEntryCount = entries;
+  TransEntryCount = int32_t(entries);
   tt_clear();
   return true;
 }
@@ -34,7 +37,7 @@ bool tt_resize(int megabytes) {
   std::free(TransTable);
   TransTable = nullptr;
   const size_t bytes = size_t(megabytes) * MEGABYTE;
-  return allocate(bytes, int32_t(bytes / sizeof(TransEntry) - 2));
+  return allocate(bytes, int64_t(bytes / sizeof(TransEntry)) - 2);
 }
 
 void tt_clear() {
