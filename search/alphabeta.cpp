@@ -121,7 +121,9 @@ int alpha_beta(int depth, int alpha, int beta, int null_ok) {
     } else {
       make_null_move();
       r.in_check = 0;
-      const int v = -alpha_beta(depth - null_move_reduction(r, opponent), -beta, -beta + 1, 0);
+      const int null_depth = depth - null_move_reduction(r, opponent);
+      if (null_depth >= ONE_PLY) tt_prefetch();  // the reply probes the table
+      const int v = -alpha_beta(null_depth, -beta, -beta + 1, 0);
       unmake_null_move();
       // A mate found after a pass proves no mate: cut with beta instead.
       if (v >= beta) return std::abs(v) > MATE_BAND ? beta : v;

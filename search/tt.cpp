@@ -24,6 +24,7 @@ bool allocate(size_t bytes, int64_t entries) {
     return false;
   }
   TransEntryCount = int32_t(entries);
+  tt_set_slot_factor();
   tt_clear();
   return true;
 }
@@ -54,7 +55,7 @@ constexpr uint32_t MOVE_BITS = 0xFFFFFF;
 constexpr int MATE_LIKE_SCORE = 32467;
 
 inline TransEntry& current_slot() {
-  return TransTable[HashKey % uint64_t(TransEntryCount)];
+  return TransTable[tt_slot_index(HashKey)];
 }
 inline int bound_of(uint32_t info) { return int(info >> 24) & 3; }
 inline uint32_t age_of(uint32_t info) { return info >> 26; }

@@ -29,8 +29,26 @@ bool tt_resize(int megabytes);
 // Zero-fills every entry.
 void tt_clear();
 
+// The reciprocal of the entry count, ceil(2^128 / count), set with the count.
+inline unsigned __int128 TransSlotFactor;
+
+// key modulo the entry count without a division: the fractional part of
+// key / count, kept in the low 128 bits of key * TransSlotFactor, times
+// count gives the remainder in its top 64 bits. Exact for every 64-bit key
+// and every count below 2^32.
+inline uint64_t tt_slot_index(uint64_t key) {
+  const unsigned __int128 fraction = TransSlotFactor * key;
+  const uint64_t count = uint64_t(TransEntryCount);
+  const unsigned __int128 low = (fraction & UINT64_MAX) * count >> 64;
+  const unsigned __int128 high = (fraction >> 64) * count;
+  return uint64_t((low + high) >> 64);
+}
+inline void tt_set_slot_factor() {
+  TransSlotFactor = ~static_cast<unsigned __int128>(0) / uint64_t(TransEntryCount) + 1;
+}
+
 // Starts loading the slot of the current HashKey for a probe soon after.
-inline void tt_prefetch() { __builtin_prefetch(&TransTable[HashKey % uint64_t(TransEntryCount)]); }
+inline void tt_prefetch() { __builtin_prefetch(&TransTable[tt_slot_index(HashKey)]); }
 
 // Results of tt_probe: what the entry says about the current node.
 inline constexpr int TT_MISS = 0;       // another position; the move is 0

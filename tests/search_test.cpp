@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "eval/attackmap.h"
 #include "eval/evaluate.h"
@@ -147,6 +148,28 @@ TEST_F(TableProbe, MissAndReplacement) {
   store(second, 0);  // an older search's entry gives way to any depth
   EXPECT_TRUE(holds(second));
   EXPECT_FALSE(holds(first));
+}
+
+// The slot without a division is the key modulo the count, for the start-up
+// count, the counts of the Hash sizes and other counts up to 2^31 - 1.
+TEST_F(TableProbe, SlotIndexIsTheKeyModuloTheCount) {
+  const int32_t start_count = TransEntryCount;
+  const int32_t counts[] = {1, 2, 3, 7, 1000003, 262144, 262142, 16777214, 0x40000000, INT32_MAX};
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  for (const int32_t count : counts) {
+    TransEntryCount = count;
+    tt_set_slot_factor();
+    std::vector<uint64_t> keys = {0, 1, uint64_t(count) - 1, uint64_t(count), ~0ull, ~0ull - 1,
+                                  1ull << 63, (1ull << 63) - 1};
+    for (int i = 0; i < 2000; ++i) {
+      state = state * 6364136223846793005ull + 1442695040888963407ull;
+      keys.push_back(state);
+    }
+    for (const uint64_t key : keys)
+      ASSERT_EQ(tt_slot_index(key), key % uint64_t(count)) << "key " << key << " count " << count;
+  }
+  TransEntryCount = start_count;
+  tt_set_slot_factor();
 }
 
 // ---------------------------------------------------------------- ordering
