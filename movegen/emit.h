@@ -65,42 +65,68 @@ inline void list_close(const MoveEntry* out) {
   PlyRecords[SearchPly + 1].move_list_start = int32_t(out - MoveStack);
 }
 
-// The targets a shared loop keeps: every one (the full generator) or only
-// the squares marked in the EvasionMask (the evasion generator). The loops
-// and their orders are the same for both; only this test differs.
-enum class Targets { ALL, EVASION_MASK };
+// The targets a shared loop keeps: every one (the full generator), only the
+// squares marked in the EvasionMask (the evasion generator), or only the
+// enemy pieces (the capture generator's king, knights and sliders). The
+// loops and their orders are the same for all three.
+enum class Targets { ALL, EVASION_MASK, CAPTURES };
 
 // For an on-board square.
 template <Targets T>
 inline bool wanted(int sq) {
-  if constexpr (T == Targets::ALL) return true;
-  else return EvasionMask[sq] != 0;
+  if constexpr (T == Targets::EVASION_MASK) return EvasionMask[sq] != 0;
+  else return true;
 }
 
 // King and knight moves: quiet to an empty target, capture of an enemy.
+// A fixed count of eight offsets lets the compiler unroll the loop.
 template <Targets T>
-inline MoveEntry* step_moves(MoveEntry* out, int from, const int* offsets, int enemy) {
-  for (; *offsets; ++offsets) {
-    const int t = from + *offsets;
-    if constexpr (T != Targets::ALL) {
+inline MoveEntry* step_moves(MoveEntry* out, int from, const int (&offsets)[9], int enemy) {
+  for (int i = 0; i < 8; ++i) {
+    const int t = from + offsets[i];
+    if constexpr (T == Targets::EVASION_MASK) {
       if (!on_board(t) || !wanted<T>(t)) continue;
     }
-    if (Board[t] == EMPTY) out = emit(out, from, t, 0);
-    else if (side_of(Board[t]) == enemy) out = emit(out, from, t, MOVE_CAPTURE);
+    if (Board[t] == EMPTY) {
+      if constexpr (T != Targets::CAPTURES) out = emit(out, from, t, 0);
+    } else if (side_of(Board[t]) == enemy) {
+      out = emit(out, from, t, MOVE_CAPTURE);
+    }
   }
   return out;
 }
 
-// Slider moves: the empty squares of each ray, then a capture of an enemy.
-template <Targets T>
-inline MoveEntry* slide_moves(MoveEntry* out, int from, const int* directions, int enemy) {
-  for (; *directions; ++directions) {
-    int t = from + *directions;
-    for (; Board[t] == EMPTY; t += *directions)
-      if (wanted<T>(t)) out = emit(out, from, t, 0);
-    if (side_of(Board[t]) == enemy && wanted<T>(t)) out = emit(out, from, t, MOVE_CAPTURE);
-  }
+// One slider ray, its step a constant: the empty squares, then a capture of
+// an enemy.
+template <Targets T, int STEP>
+inline MoveEntry* slide_ray(MoveEntry* out, int from, int enemy) {
+  const uint8_t* const cell = Board + from;
+  int t = STEP;
+  for (; cell[t] == EMPTY; t += STEP)
+    if (T != Targets::CAPTURES && wanted<T>(from + t)) out = emit(out, from, from + t, 0);
+  if (side_of(cell[t]) == enemy && wanted<T>(from + t)) out = emit(out, from, from + t, MOVE_CAPTURE);
   return out;
+}
+
+// The slider rays in the orders of BishopDirections, RookDirections and
+// QueenDirections (the rook's rays, then the bishop's).
+template <Targets T>
+inline MoveEntry* bishop_moves(MoveEntry* out, int from, int enemy) {
+  out = slide_ray<T, 15>(out, from, enemy);
+  out = slide_ray<T, 17>(out, from, enemy);
+  out = slide_ray<T, -15>(out, from, enemy);
+  return slide_ray<T, -17>(out, from, enemy);
+}
+template <Targets T>
+inline MoveEntry* rook_moves(MoveEntry* out, int from, int enemy) {
+  out = slide_ray<T, -1>(out, from, enemy);
+  out = slide_ray<T, 1>(out, from, enemy);
+  out = slide_ray<T, 16>(out, from, enemy);
+  return slide_ray<T, -16>(out, from, enemy);
+}
+template <Targets T>
+inline MoveEntry* queen_moves(MoveEntry* out, int from, int enemy) {
+  return bishop_moves<T>(rook_moves<T>(out, from, enemy), from, enemy);
 }
 
 // Pawn moves: the two captures (promoting to all four pieces from the

@@ -61,9 +61,9 @@ void generate_evasions() {
   if (count < 2) {
     constexpr Targets T = Targets::EVASION_MASK;
     FOR_EACH_PIECE(base + KNIGHT, sq) out = step_moves<T>(out, sq, KnightOffsets, enemy);
-    FOR_EACH_PIECE(base + BISHOP, sq) out = slide_moves<T>(out, sq, BishopDirections, enemy);
-    FOR_EACH_PIECE(base + ROOK, sq) out = slide_moves<T>(out, sq, RookDirections, enemy);
-    FOR_EACH_PIECE(base + QUEEN, sq) out = slide_moves<T>(out, sq, QueenDirections, enemy);
+    FOR_EACH_PIECE(base + BISHOP, sq) out = bishop_moves<T>(out, sq, enemy);
+    FOR_EACH_PIECE(base + ROOK, sq) out = rook_moves<T>(out, sq, enemy);
+    FOR_EACH_PIECE(base + QUEEN, sq) out = queen_moves<T>(out, sq, enemy);
     out = pawn_moves<T>(out, side, enemy, usable_en_passant());
   }
   list_close(out);

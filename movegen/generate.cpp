@@ -38,27 +38,8 @@ inline MoveEntry* castling_moves(MoveEntry* out, int side) {
   return out;
 }
 
-// The first enemy piece on each ray of a slider, as a capture.
-inline MoveEntry* slide_captures(MoveEntry* out, int from, const int* directions, int enemy) {
-  for (; *directions; ++directions) {
-    int t = from + *directions;
-    while (Board[t] == EMPTY) t += *directions;
-    if (side_of(Board[t]) == enemy) out = emit(out, from, t, MOVE_CAPTURE);
-  }
-  return out;
-}
-
-// King and knight captures.
-inline MoveEntry* step_captures(MoveEntry* out, int from, const int* offsets, int enemy) {
-  for (; *offsets; ++offsets) {
-    const int t = from + *offsets;
-    if (side_of(Board[t]) == enemy) out = emit(out, from, t, MOVE_CAPTURE);
-  }
-  return out;
-}
-
-// The capture generator's loops walk without writing quiet moves and promote
-// to a queen only, so they stay apart from the shared ones.
+// The capture generator's pawns promote to a queen only and push only to
+// promote, so their loop stays apart from the shared one.
 
 // Pawn moves of the capture generator: captures (queen promotion only), en
 // passant, and the queen promotion by push.
@@ -91,9 +72,9 @@ void generate_moves() {
   if (CastleRights) out = castling_moves(out, side);
   out = pawn_moves<T>(out, side, enemy, usable_en_passant());
   FOR_EACH_PIECE(base + KNIGHT, sq) out = step_moves<T>(out, sq, KnightOffsets, enemy);
-  FOR_EACH_PIECE(base + BISHOP, sq) out = slide_moves<T>(out, sq, BishopDirections, enemy);
-  FOR_EACH_PIECE(base + ROOK, sq) out = slide_moves<T>(out, sq, RookDirections, enemy);
-  FOR_EACH_PIECE(base + QUEEN, sq) out = slide_moves<T>(out, sq, QueenDirections, enemy);
+  FOR_EACH_PIECE(base + BISHOP, sq) out = bishop_moves<T>(out, sq, enemy);
+  FOR_EACH_PIECE(base + ROOK, sq) out = rook_moves<T>(out, sq, enemy);
+  FOR_EACH_PIECE(base + QUEEN, sq) out = queen_moves<T>(out, sq, enemy);
   list_close(out);
 }
 
@@ -101,11 +82,12 @@ void generate_moves() {
 void generate_captures() {
   const int side = SideToMove, enemy = Opponent, base = side * 8;
   MoveEntry* out = list_begin();
-  FOR_EACH_PIECE(base + KING, sq) out = step_captures(out, sq, KingOffsets, enemy);
-  FOR_EACH_PIECE(base + KNIGHT, sq) out = step_captures(out, sq, KnightOffsets, enemy);
-  FOR_EACH_PIECE(base + BISHOP, sq) out = slide_captures(out, sq, BishopDirections, enemy);
-  FOR_EACH_PIECE(base + ROOK, sq) out = slide_captures(out, sq, RookDirections, enemy);
-  FOR_EACH_PIECE(base + QUEEN, sq) out = slide_captures(out, sq, QueenDirections, enemy);
+  constexpr Targets T = Targets::CAPTURES;
+  FOR_EACH_PIECE(base + KING, sq) out = step_moves<T>(out, sq, KingOffsets, enemy);
+  FOR_EACH_PIECE(base + KNIGHT, sq) out = step_moves<T>(out, sq, KnightOffsets, enemy);
+  FOR_EACH_PIECE(base + BISHOP, sq) out = bishop_moves<T>(out, sq, enemy);
+  FOR_EACH_PIECE(base + ROOK, sq) out = rook_moves<T>(out, sq, enemy);
+  FOR_EACH_PIECE(base + QUEEN, sq) out = queen_moves<T>(out, sq, enemy);
   out = pawn_captures(out, side, enemy, usable_en_passant());
   list_close(out);
 }
