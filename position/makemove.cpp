@@ -63,6 +63,24 @@ inline void finish_move(Move move, uint64_t key, int32_t material) {
   assert(lists_agree_with_board());
 }
 
+// The first steps of every move: the ply's saves, the ply count, no
+// en-passant square; returns the key with the turn passed and the mover p
+// lifted from its square.
+inline uint64_t begin_move(Move move, int p) {
+  PlyRecord& r = PlyRecords[SearchPly];
+  r.saved_key = HashKey;
+  r.saved_pawn_bits[WHITE] = PawnBits[WHITE];
+  r.saved_pawn_bits[BLACK] = PawnBits[BLACK];
+  r.saved_fifty = FiftyCount;
+  r.saved_castle_rights = CastleRights;
+  r.saved_en_passant = EnPassant;
+  r.captured = Board[move_to(move)];
+  r.move = move;
+  ++SearchPly;
+  EnPassant = NO_SQUARE;
+  return HashKey ^ ZobristKeys.side ^ psq(p, move_from(move));
+}
+
 // The double push leaves its en-passant square.
 inline void set_en_passant(int p, int f, int t) {
   if (p == WHITE_PAWN && t == f + 32) EnPassant = f + 16;
@@ -96,13 +114,14 @@ inline void make_plain_capture(Move move, int p, uint64_t key, int32_t material)
   finish_move(move, update_castle_rights(key, f, t), material - PieceValue[victim]);
 }
 
-// A capture, pawn move or castling: the part of make_move after the common
-// saves, with the mover p and the key so far. Pawn pushes and plain
-// captures, the frequent ones, take their own short paths.
-[[gnu::noinline]] void make_other_move(Move move, int p, uint64_t key, int32_t material) {
-  PlyRecord& r = PlyRecords[SearchPly - 1];
+// A capture, pawn move or castling. Pawn pushes and plain captures, the
+// frequent ones, take their own short paths.
+[[gnu::noinline]] void make_other_move(Move move) {
   const int f = move_from(move), t = move_to(move);
-  const int side = SideToMove;
+  const int side = SideToMove, p = Board[f];
+  uint64_t key = begin_move(move, p);
+  PlyRecord& r = PlyRecords[SearchPly - 1];
+  int32_t material = r.Material;
   if (!(move & (MOVE_CAPTURE | MOVE_PROMOTION_MASK | MOVE_CASTLE))) {
     make_pawn_push(move, p, key, material);
     return;
@@ -210,35 +229,20 @@ inline void make_plain_capture(Move move, int p, uint64_t key, int32_t material)
 void make_move(Move move) {
   assert(SearchPly >= 0 && SearchPly < PLY_RECORDS - 1);
   assert(GamePly >= 0 && GamePly < GAME_HISTORY_SIZE - 1);
-  PlyRecord& r = PlyRecords[SearchPly];
-  const int f = move_from(move), t = move_to(move);
-
-  r.saved_key = HashKey;
-  r.saved_pawn_bits[WHITE] = PawnBits[WHITE];
-  r.saved_pawn_bits[BLACK] = PawnBits[BLACK];
-  r.saved_fifty = FiftyCount;
-  r.saved_castle_rights = CastleRights;
-  r.saved_en_passant = EnPassant;
-  r.captured = Board[t];
-  r.move = move;
-  int32_t material = r.Material;
-
-  ++SearchPly;
-  EnPassant = NO_SQUARE;
-  const int p = Board[f];
-  uint64_t key = HashKey ^ ZobristKeys.side ^ psq(p, f);
-
   // Most moves are quiet moves of a piece: no capture, pawn or rook jump.
   // The others take their own function, so that this path stays short.
   if (move & (MOVE_CAPTURE | MOVE_PAWN | MOVE_PROMOTION_MASK | MOVE_CASTLE)) {
-    make_other_move(move, p, key, material);
+    make_other_move(move);
     return;
   }
+  const int f = move_from(move), t = move_to(move);
+  const int p = Board[f];
+  const uint64_t key = begin_move(move, p) ^ psq(p, t);
   ++FiftyCount;
   Board[t] = uint8_t(p);
   Board[f] = EMPTY;
   list_move(f, t);
-  finish_move(move, update_castle_rights(key ^ psq(p, t), f, t), material);
+  finish_move(move, update_castle_rights(key, f, t), PlyRecords[SearchPly - 1].Material);
 }
 
 void unmake_move(Move move) {
