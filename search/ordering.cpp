@@ -32,20 +32,39 @@ inline int32_t capture_score(Move m) {
   return base + victim - attacker;
 }
 
-// History scaled to 0..255 by the search's largest counter; 64-bit, since
-// h * 256 passes 32 bits in long analyses.
-inline int32_t history_score(int side, Move m) {
-  const uint64_t h = HistoryTable[side][move_from(m)][move_to(m)];
-  return int32_t(h * 256 / (uint64_t(HistoryMax) + 1));
+// The divisor of the history scores of one list, HistoryMax + 1, with its
+// reciprocal.
+struct HistoryScale {
+  uint64_t divisor;
+  double inverse;
+};
+
+inline HistoryScale history_scale() {
+  const uint64_t divisor = uint64_t(HistoryMax) + 1;
+  return {divisor, 1.0 / double(int64_t(divisor))};
 }
 
-inline int32_t full_width_score(Move m, Move hash_move, const PlyRecord& r, int side) {
+// History scaled to 0..255 by the search's largest counter: h * 256 /
+// (HistoryMax + 1), in 64 bits since h * 256 passes 32 bits in long
+// analyses. The product with the reciprocal is within one of the quotient
+// (both operands are below 2^41), and one correction step makes it exact.
+inline int32_t history_score(int side, Move m, const HistoryScale& scale) {
+  const uint64_t scaled = uint64_t(HistoryTable[side][move_from(m)][move_to(m)]) * 256;
+  uint64_t q = uint64_t(int64_t(double(int64_t(scaled)) * scale.inverse));
+  using Wide = unsigned __int128;
+  if (Wide(q + 1) * scale.divisor <= scaled) ++q;
+  else if (Wide(q) * scale.divisor > scaled) --q;
+  return int32_t(q);
+}
+
+inline int32_t full_width_score(Move m, Move hash_move, const PlyRecord& r, int side,
+                                const HistoryScale& scale) {
   if (m == hash_move) return HASH_MOVE_SCORE;
   if (m & MOVE_CAPTURE) return capture_score(m);
   if (m == r.mate_killer) return MATE_KILLER_SCORE;
   if (m == r.killer1) return KILLER1_SCORE;
   if (m == r.killer2) return KILLER2_SCORE;
-  return history_score(side, m);
+  return history_score(side, m, scale);
 }
 
 // Quiescence score: most valuable victim first; a capture that loses
@@ -64,8 +83,9 @@ inline int32_t quiesce_score(Move m) {
 void score_moves(Move hash_move) {
   PlyRecord& r = PlyRecords[SearchPly];
   const int side = SideToMove, end = ply_list_end(SearchPly);
+  const HistoryScale scale = history_scale();
   for (int i = r.move_list_start; i < end; ++i)
-    MoveStack[i].score = full_width_score(MoveStack[i].move, hash_move, r, side);
+    MoveStack[i].score = full_width_score(MoveStack[i].move, hash_move, r, side, scale);
   r.pick_end = end - 1;
 }
 
@@ -79,16 +99,22 @@ void score_captures() {
 // The first entry with the highest score up to pick_end wins; the entry at
 // pick_end fills its place and the picked move is parked there with -1. So
 // among equal scores the order is not always the generation order.
+//
+// The scan keeps two running maxima, of the even and of the odd offsets, so
+// that two compare chains overlap; the earlier of two equal maxima wins.
 Move pick_move() {
   PlyRecord& r = PlyRecords[SearchPly];
   const int last = r.pick_end;
-  int best = -1;
-  int32_t top = NEVER_PICKED;
-  for (int i = r.move_list_start; i <= last; ++i)
-    if (MoveStack[i].score > top) {
-      top = MoveStack[i].score;
-      best = i;
-    }
+  int best = -1, odd_best = -1;
+  int32_t top = NEVER_PICKED, odd_top = NEVER_PICKED;
+  int i = r.move_list_start;
+  for (; i < last; i += 2) {
+    const int32_t even = MoveStack[i].score, odd = MoveStack[i + 1].score;
+    if (even > top) top = even, best = i;
+    if (odd > odd_top) odd_top = odd, odd_best = i + 1;
+  }
+  if (i == last && MoveStack[i].score > top) top = MoveStack[i].score, best = i;
+  if (odd_top > top || (odd_top == top && odd_best < best)) best = odd_best;
   if (best < 0) return 0;
   const Move m = MoveStack[best].move;
   MoveStack[best] = MoveStack[last];

@@ -231,6 +231,26 @@ TEST_F(Scoring, FullWidthScores) {
   HistoryMax = UINT32_MAX;
   score_moves(0);
   EXPECT_EQ(score_of(qa4), 255);
+
+  // The scaled score is the exact quotient wherever it meets a whole number
+  // or falls just below one, and for a counter above the maximum.
+  const uint32_t pairs[][2] = {
+      {1, 0}, {1, 1}, {3, 2}, {127, 127}, {255, 255}, {16777215, 16777215},
+      {UINT32_MAX - 1, UINT32_MAX}, {1u << 31, UINT32_MAX}, {UINT32_MAX, 0}, {4294967, 4294967}};
+  auto check = [&](uint32_t h, uint32_t max) {
+    HistoryTable[WHITE][move_from(qa4)][move_to(qa4)] = h;
+    HistoryMax = max;
+    score_moves(0);
+    EXPECT_EQ(score_of(qa4), int32_t(uint64_t(h) * 256 / (uint64_t(max) + 1)))
+        << "h " << h << " max " << max;
+  };
+  for (const auto& [h, max] : pairs) check(h, max);
+  uint64_t state = 12345;
+  for (int i = 0; i < 1000; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    const uint32_t max = uint32_t(state >> 32) >> (i % 32);
+    check(uint32_t(uint64_t(max) * (state & 0xFFFF) >> 16), max);
+  }
 }
 
 TEST_F(Scoring, QuiescenceScoresAndOrder) {
