@@ -99,22 +99,16 @@ void score_captures() {
 // The first entry with the highest score up to pick_end wins; the entry at
 // pick_end fills its place and the picked move is parked there with -1. So
 // among equal scores the order is not always the generation order.
-//
-// The scan keeps two running maxima, of the even and of the odd offsets, so
-// that two compare chains overlap; the earlier of two equal maxima wins.
 Move pick_move() {
   PlyRecord& r = PlyRecords[SearchPly];
   const int last = r.pick_end;
-  int best = -1, odd_best = -1;
-  int32_t top = NEVER_PICKED, odd_top = NEVER_PICKED;
-  int i = r.move_list_start;
-  for (; i < last; i += 2) {
-    const int32_t even = MoveStack[i].score, odd = MoveStack[i + 1].score;
-    if (even > top) top = even, best = i;
-    if (odd > odd_top) odd_top = odd, odd_best = i + 1;
-  }
-  if (i == last && MoveStack[i].score > top) top = MoveStack[i].score, best = i;
-  if (odd_top > top || (odd_top == top && odd_best < best)) best = odd_best;
+  int best = -1;
+  int32_t top = NEVER_PICKED;
+  for (int i = r.move_list_start; i <= last; ++i)
+    if (MoveStack[i].score > top) {
+      top = MoveStack[i].score;
+      best = i;
+    }
   if (best < 0) return 0;
   const Move m = MoveStack[best].move;
   MoveStack[best] = MoveStack[last];
