@@ -209,15 +209,18 @@ inline constexpr int32_t PassedPawnBase[2][8] = {{0, 5, 10, 20, 35, 55, 90, 0},
 inline constexpr int PawnForward[2] = {16, -16};
 
 // Shelter value of what stands in front of a king, by the king's side and the
-// code on the square (own pawn, knight, bishop; anything else 0).
+// code on the square (own pawn, knight, bishop; anything else 0); `half` for
+// the second rank ahead, truncated.
 constexpr auto shelter_values() {
   struct Table {
     int32_t value[2][OFF_BOARD + 1];
+    int32_t half[2][OFF_BOARD + 1];
   } t{};
   for (int side = WHITE; side <= BLACK; ++side) {
     t.value[side][side * 8 + PAWN] = 18;
     t.value[side][side * 8 + KNIGHT] = 2;
     t.value[side][side * 8 + BISHOP] = 6;
+    for (int code = 0; code <= OFF_BOARD; ++code) t.half[side][code] = t.value[side][code] / 2;
   }
   return t;
 }

@@ -9,22 +9,31 @@
 
 namespace {
 
-// Marks the eight squares one step away (knight jumps or king steps).
-inline void mark_steps(uint8_t* map, int sq, const int* offsets, uint8_t kind) {
-  for (int i = 0; i < 8; ++i) mark_attack(map, sq + offsets[i], kind);
+// Marks the eight squares one step away (knight jumps or king steps);
+// `at` is the map byte of the piece's square.
+inline void mark_steps(uint8_t* at, const int* offsets, uint8_t kind) {
+  for (int i = 0; i < 8; ++i) mark_attack(at, offsets[i], kind);
 }
 
-// Walks one ray, marking every empty square and the first square that is not
-// empty; returns the number of empty squares passed.
-inline int walk_ray(uint8_t* map, int sq, int step, uint8_t kind) {
-  int t = sq + step, empty = 0;
-  while (Board[t] == EMPTY) {
-    mark_attack(map, t, kind);
-    t += step;
-    ++empty;
-  }
-  mark_attack(map, t, kind);
+// Walks one ray from the square of the map byte `at` and the board cell
+// `cell`, marking every empty square and the first square that is not empty;
+// returns the number of empty squares passed.
+template <int STEP>
+inline int walk_ray(uint8_t* at, const uint8_t* cell, uint8_t kind) {
+  int t = STEP, empty = 0;
+  for (; cell[t] == EMPTY; t += STEP, ++empty) mark_attack(at, t, kind);
+  mark_attack(at, t, kind);
   return empty;
+}
+
+inline int walk_bishop_rays(uint8_t* at, const uint8_t* cell, uint8_t kind) {
+  return walk_ray<15>(at, cell, kind) + walk_ray<17>(at, cell, kind) +
+         walk_ray<-15>(at, cell, kind) + walk_ray<-17>(at, cell, kind);
+}
+
+inline int walk_rook_rays(uint8_t* at, const uint8_t* cell, uint8_t kind) {
+  return walk_ray<-1>(at, cell, kind) + walk_ray<1>(at, cell, kind) +
+         walk_ray<16>(at, cell, kind) + walk_ray<-16>(at, cell, kind);
 }
 
 // Scores and marks the pieces of side S: knights, bishops, rooks, queens,
@@ -41,13 +50,13 @@ void score_pieces(PlyRecord& record) {
   FOR_EACH_PIECE(base + KNIGHT, sq) {
     ++knights;
     sum += PieceValue[KNIGHT] + KnightTable[S][sq];
-    if (map[sq] & ATTACK_PAWN) sum += KnightOutpostTable[S][sq];
-    mark_steps(map, sq, KnightOffsets, ATTACK_MINOR);
+    uint8_t* const at = map + sq;
+    if (*at & ATTACK_PAWN) sum += KnightOutpostTable[S][sq];
+    mark_steps(at, KnightOffsets, ATTACK_MINOR);
   }
   FOR_EACH_PIECE(base + BISHOP, sq) {
     ++bishops;
-    int seen = 0;
-    for (int i = 0; i < 4; ++i) seen += walk_ray(map, sq, BishopDirections[i], ATTACK_MINOR);
+    const int seen = walk_bishop_rays(map + sq, Board + sq, ATTACK_MINOR);
     sum += PieceValue[BISHOP] + BishopTable[S][sq] + BishopMobility[seen];
   }
   FOR_EACH_PIECE(base + ROOK, sq) {
@@ -58,18 +67,17 @@ void score_pieces(PlyRecord& record) {
     const int file = file_of(sq) + 1;
     if (pawns_on_file[S][file] == 0)
       sum += pawns_on_file[O][file] == 0 ? ROOK_OPEN_FILE : ROOK_HALF_OPEN_FILE;
-    int seen = 0;
-    for (int i = 0; i < 4; ++i) seen += walk_ray(map, sq, RookDirections[i], ATTACK_ROOK);
-    sum += RookMobility[seen];
+    sum += RookMobility[walk_rook_rays(map + sq, Board + sq, ATTACK_ROOK)];
   }
   FOR_EACH_PIECE(base + QUEEN, sq) {
     ++queens;
     sum += PieceValue[QUEEN] + QueenTable[S][sq];
-    for (int i = 0; i < 8; ++i) walk_ray(map, sq, QueenDirections[i], ATTACK_QUEEN);
+    walk_rook_rays(map + sq, Board + sq, ATTACK_QUEEN);
+    walk_bishop_rays(map + sq, Board + sq, ATTACK_QUEEN);
   }
   int32_t king_midgame = 0, king_endgame = 0;
   FOR_EACH_PIECE(base + KING, sq) {
-    mark_steps(map, sq, KingOffsets, ATTACK_KING);
+    mark_steps(map + sq, KingOffsets, ATTACK_KING);
     king_midgame += PieceValue[KING] + KingMidgameTable[S][sq];
     king_endgame += PieceValue[KING] + KingEndgameTable[S][sq];
   }

@@ -7,6 +7,28 @@
 
 namespace {
 
+// For each king square, 0xFF for each neighbour (KingOffsets order) on the
+// board and 0 for one beyond it; per side likewise for the three squares two
+// ranks ahead. Masking the bytes keeps off-board cells out without a test.
+struct KingZoneMasks {
+  uint8_t near[128][8];
+  uint8_t far[2][128][3];
+};
+
+constexpr KingZoneMasks king_zone_masks() {
+  KingZoneMasks m{};
+  for (int sq = 0; sq < 128; ++sq) {
+    if (!on_board(sq)) continue;
+    for (int i = 0; i < 8; ++i) m.near[sq][i] = on_board(sq + KingOffsets[i]) ? 0xFF : 0;
+    for (int side = WHITE; side <= BLACK; ++side)
+      for (int d = -1; d <= 1; ++d)
+        m.far[side][sq][d + 1] = on_board(sq + 2 * PawnForward[side] + d) ? 0xFF : 0;
+  }
+  return m;
+}
+
+constexpr KingZoneMasks KingZone = king_zone_masks();
+
 // Shelter and attack score of side S's king; both maps must be complete.
 // Only on-board squares are read from the enemy map.
 template <int S>
@@ -14,27 +36,24 @@ void score_king(int king) {
   constexpr int O = S ^ 1;
   constexpr int ahead = PawnForward[S];
   const int32_t* shelter_value = ShelterValue.value[S];
-  const uint8_t* enemy = AttackMap[O];
+  const int32_t* shelter_half = ShelterValue.half[S];
+  const uint8_t* const enemy = AttackMap[O] + king;
+  const uint8_t* const cell = Board + king;
 
   int32_t shelter = 0;
-  for (int d = -1; d <= 1; ++d) {
-    shelter += shelter_value[Board[king + ahead + d]];
-    shelter += shelter_value[Board[king + 2 * ahead + d]] / 2;
-  }
+  for (int d = -1; d <= 1; ++d)
+    shelter += shelter_value[cell[ahead + d]] + shelter_half[cell[2 * ahead + d]];
 
   int32_t attack = KingZoneTable[S][king];
   int kinds = 0;
+  const uint8_t* near = KingZone.near[king];
   for (int i = 0; i < 8; ++i) {
-    const int sq = king + KingOffsets[i];
-    if (!on_board(sq)) continue;
-    const int byte = enemy[sq];
-    if (byte) attack += (byte & ATTACK_COUNT) + 1;
+    const int byte = enemy[KingOffsets[i]] & near[i];
+    attack += (byte & ATTACK_COUNT) + (byte != 0);
     kinds |= byte;
   }
-  for (int d = -1; d <= 1; ++d) {
-    const int sq = king + 2 * ahead + d;
-    if (on_board(sq)) kinds |= enemy[sq];
-  }
+  const uint8_t* far = KingZone.far[S][king];
+  for (int d = -1; d <= 1; ++d) kinds |= enemy[2 * ahead + d] & far[d + 1];
   const int file = file_of(king) + 1;
   for (int f = file - 1; f <= file + 1; ++f) attack += pawns_on_file[S][f] == 0;
   attack += AttackerKindsWeight[kinds >> 3];
