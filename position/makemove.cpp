@@ -88,8 +88,11 @@ inline void set_en_passant(int p, int f, int t) {
 }
 
 // A pawn move that neither captures nor promotes.
-inline void make_pawn_push(Move move, int p, uint64_t key, int32_t material) {
+[[gnu::noinline]] void make_pawn_push(Move move) {
   const int f = move_from(move), t = move_to(move);
+  const int p = Board[f];
+  const uint64_t key = begin_move(move, p);
+  const int32_t material = PlyRecords[SearchPly - 1].Material;
   FiftyCount = 0;
   Board[t] = uint8_t(p);
   Board[f] = EMPTY;
@@ -100,9 +103,13 @@ inline void make_pawn_push(Move move, int p, uint64_t key, int32_t material) {
 }
 
 // A capture on the to-square that is neither en passant nor a promotion.
-inline void make_plain_capture(Move move, int p, uint64_t key, int32_t material) {
+[[gnu::noinline]] void make_plain_capture(Move move) {
   const int f = move_from(move), t = move_to(move);
-  const int side = SideToMove, victim = PlyRecords[SearchPly - 1].captured;
+  const int side = SideToMove, p = Board[f];
+  uint64_t key = begin_move(move, p);
+  const PlyRecord& r = PlyRecords[SearchPly - 1];
+  const int victim = r.captured;
+  const int32_t material = r.Material;
   FiftyCount = 0;
   list_remove(t);
   key ^= psq(victim, t) ^ psq(p, t);
@@ -114,22 +121,13 @@ inline void make_plain_capture(Move move, int p, uint64_t key, int32_t material)
   finish_move(move, update_castle_rights(key, f, t), material - PieceValue[victim]);
 }
 
-// A capture, pawn move or castling. Pawn pushes and plain captures, the
-// frequent ones, take their own short paths.
+// En passant, a promotion or castling.
 [[gnu::noinline]] void make_other_move(Move move) {
   const int f = move_from(move), t = move_to(move);
   const int side = SideToMove, p = Board[f];
   uint64_t key = begin_move(move, p);
   PlyRecord& r = PlyRecords[SearchPly - 1];
   int32_t material = r.Material;
-  if (!(move & (MOVE_CAPTURE | MOVE_PROMOTION_MASK | MOVE_CASTLE))) {
-    make_pawn_push(move, p, key, material);
-    return;
-  }
-  if (!(move & (MOVE_EN_PASSANT | MOVE_PROMOTION_MASK | MOVE_CASTLE))) {
-    make_plain_capture(move, p, key, material);
-    return;
-  }
   FiftyCount = (move & (MOVE_CAPTURE | MOVE_PAWN)) ? 0 : FiftyCount + 1;
 
   if (move & MOVE_CAPTURE) {
@@ -230,9 +228,12 @@ void make_move(Move move) {
   assert(SearchPly >= 0 && SearchPly < PLY_RECORDS - 1);
   assert(GamePly >= 0 && GamePly < GAME_HISTORY_SIZE - 1);
   // Most moves are quiet moves of a piece: no capture, pawn or rook jump.
-  // The others take their own function, so that this path stays short.
+  // Pawn pushes, plain captures and the rest take their own functions, so
+  // that each path stays short.
   if (move & (MOVE_CAPTURE | MOVE_PAWN | MOVE_PROMOTION_MASK | MOVE_CASTLE)) {
-    make_other_move(move);
+    if (move & (MOVE_EN_PASSANT | MOVE_PROMOTION_MASK | MOVE_CASTLE)) make_other_move(move);
+    else if (move & MOVE_CAPTURE) make_plain_capture(move);
+    else make_pawn_push(move);
     return;
   }
   const int f = move_from(move), t = move_to(move);
