@@ -7,8 +7,13 @@ then measures, each as the median of --runs runs:
     second over all ten;
   - perft: the start position at depth 6 plus Kiwipete at depth 5, against
     stockfish's "go perft" of the same two, timed in the same run;
-  - evaluation: evaluations per second of build/eval_bench.
-and prints the ratios to stockfish and to the aims.
+  - evaluation: evaluations per second of build/eval_bench;
+and, as a gauge of the machine's speed in the same run, the nodes per
+second of stockfish's own "bench". The machine's speed varies from hour to
+hour (shared hosts), so the search and evaluation figures are also given
+scaled to a machine where that bench runs at --reference-nps (1.1 M, the
+machine the aims were set on). It prints the ratios to stockfish and to the
+aims.
 
     tools/speed.py [--runs 5] [--depth 9] [--only search|perft|eval] [--no-build]
                    [--build-dir DIR] [--cmake-option -DTARVEX_NATIVE=ON]
@@ -40,6 +45,7 @@ PERFT_CASES = [
 ]
 SUMMARY = re.compile(r"Time: ([0-9.]+)\s+Nodes: ([0-9]+)")
 EVAL_RATE = re.compile(r"([0-9.]+) M evaluations/s")
+BENCH_RATE = re.compile(r"Nodes/second\s*:\s*([0-9]+)")
 
 
 class Engine:
@@ -113,6 +119,12 @@ def perft_time(command, is_stockfish):
     return total
 
 
+def stockfish_bench_rate(stockfish):
+    """Nodes per second of stockfish's built-in benchmark (it prints to stderr)."""
+    done = subprocess.run([stockfish, "bench"], check=True, capture_output=True, text=True)
+    return float(BENCH_RATE.search(done.stderr + done.stdout).group(1))
+
+
 def eval_rate(eval_bench):
     out = subprocess.run([eval_bench], check=True, capture_output=True, text=True).stdout
     return float(EVAL_RATE.search(out).group(1))
@@ -127,6 +139,8 @@ def main():
     parser.add_argument("--cmake-option", action="append", default=[],
                         help="extra option for cmake, e.g. -DTARVEX_NATIVE=ON")
     parser.add_argument("--stockfish", default="/usr/games/stockfish")
+    parser.add_argument("--reference-nps", type=float, default=1.1e6,
+                        help="stockfish bench rate of the machine the aims were set on")
     parser.add_argument("--only", choices=["search", "perft", "eval"],
                         help="run one of the three measurements")
     args = parser.parse_args()
@@ -137,10 +151,13 @@ def main():
     eval_bench = os.path.join(args.build_dir, "eval_bench")
     have_stockfish = os.access(args.stockfish, os.X_OK)
 
-    rates, ours, theirs, evals = [], [], [], []
+    rates, ours, theirs, ratios, evals, gauges = [], [], [], [], [], []
     wanted = lambda name: args.only in (None, name)
     for run in range(args.runs):
         line = f"run {run + 1}:"
+        if have_stockfish and args.only != "perft":
+            gauges.append(stockfish_bench_rate(args.stockfish))
+            line += f"  stockfish bench {gauges[-1] / 1e6:.2f} M/s"
         if wanted("search"):
             nodes, seconds = search_rate(tarvex, args.depth)
             rates.append(nodes / seconds)
@@ -151,26 +168,34 @@ def main():
             line += f"  perft {ours[-1]:.3f} s"
             if have_stockfish:
                 theirs.append(perft_time(args.stockfish, True))
-                line += f" (stockfish {theirs[-1]:.3f} s)"
+                ratios.append(ours[-1] / theirs[-1])
+                line += f" (stockfish {theirs[-1]:.3f} s, ratio {ratios[-1]:.2f})"
         if wanted("eval"):
             evals.append(eval_rate(eval_bench))
             line += f"  eval {evals[-1]:.2f} M/s"
         print(line, flush=True)
 
+    scale = args.reference_nps / statistics.median(gauges) if gauges else None
+    if scale:
+        print(f"machine:    stockfish bench {statistics.median(gauges) / 1e6:.2f} M nodes/s;"
+              f" scaled figures are times {scale:.2f}")
+    scaled = lambda value: f", scaled {value * scale / 1e6:.2f} M" if scale else ""
     if rates:
         rate = statistics.median(rates)
-        print(f"search:     {rate / 1e6:.2f} M nodes/s (aim 3.00: {rate / 3e6:.2f}x)")
+        print(f"search:     {rate / 1e6:.2f} M nodes/s{scaled(rate)}"
+              f" (aim 3.00: {rate * (scale or 1) / 3e6:.2f}x)")
     if ours:
         perft = statistics.median(ours)
         if theirs:
-            ratio = perft / statistics.median(theirs)
+            ratio = statistics.median(ratios)
             print(f"perft:      {perft:.3f} s, stockfish {statistics.median(theirs):.3f} s,"
-                  f" ratio {ratio:.2f} (aim at most 5)")
+                  f" ratio {ratio:.2f} (median of the runs' ratios; aim at most 5)")
         else:
             print(f"perft:      {perft:.3f} s (no stockfish at {args.stockfish})")
     if evals:
         evaluation = statistics.median(evals)
-        print(f"evaluation: {evaluation:.2f} M evaluations/s (aim 8.00: {evaluation / 8:.2f}x)")
+        print(f"evaluation: {evaluation:.2f} M evaluations/s{scaled(evaluation * 1e6)}"
+              f" (aim 8.00: {evaluation * (scale or 1) / 8:.2f}x)")
 
 
 if __name__ == "__main__":
