@@ -32,8 +32,18 @@ constexpr int file_of(int sq) { return sq & 15; }
 constexpr int rank_of(int sq) { return sq >> 4; }
 constexpr int side_of(int code) { return code >> 3; }
 constexpr int kind_of(int code) { return code & 7; }
-// Bit of an on-board square in a 64-bit set of squares, and back.
-constexpr uint64_t square_bit(int sq) { return uint64_t(1) << ((sq + (sq & 7)) >> 1); }
+// Bit of an on-board square in a 64-bit set of squares (bit rank * 8 +
+// file), read from a table: cheaper in make and unmake than the shifts.
+struct SquareBitTable {
+  uint64_t bit[128];
+  constexpr SquareBitTable() : bit{} {
+    for (int sq = 0; sq < 128; ++sq)
+      if (on_board(sq)) bit[sq] = uint64_t(1) << ((sq + (sq & 7)) >> 1);
+  }
+};
+inline constexpr SquareBitTable SquareBits{};
+inline uint64_t square_bit(int sq) { return SquareBits.bit[sq]; }
+// And back.
 constexpr int bit_square(int bit) { return bit + (bit & 0x38); }
 
 // Board: 64 guard cells, the 128 cells of 0x00..0x7F, 64 guard cells.
