@@ -15,7 +15,8 @@ inline constexpr uint8_t ATTACK_KING = 0x80;
 
 // Each ply owns one block: guard, White map, guard, Black map, guard.
 // Off-board marks (at most 33 squares below a1 or beyond h8) land in guard
-// bytes, which are never cleared and never read.
+// bytes, which are never cleared; the king zone reads up to 34 beyond a
+// square but masks those bytes off.
 inline constexpr int ATTACK_GUARD = 48;
 inline constexpr int WHITE_MAP_OFFSET = ATTACK_GUARD;
 inline constexpr int BLACK_MAP_OFFSET = 2 * ATTACK_GUARD + 128;

@@ -1,5 +1,7 @@
 // Middlegame-only terms: king shelter and attack, development, centre pawns
 // and rooks shut in by their own king.
+#include <cstring>
+
 #include "eval/attackmap.h"
 #include "eval/evaltables.h"
 #include "eval/evalterms.h"
@@ -7,27 +9,54 @@
 
 namespace {
 
-// For each king square, 0xFF for each neighbour (KingOffsets order) on the
-// board and 0 for one beyond it; per side likewise for the three squares two
-// ranks ahead. Masking the bytes keeps off-board cells out without a test.
+// The king's neighbours are read as three rows of four map bytes, from the
+// squares 17, 1 and 15 cells from the king (below, level, above) and, per
+// side, one row two ranks ahead. For each king square a row mask has 0xFF for
+// each byte that is an on-board square of the zone and 0 for the rest (the
+// king's own square, the fourth byte, cells beyond the edge), so off-board
+// cells are kept out without a test.
+constexpr int ZONE_ROW_START[3] = {-17, -1, 15};
+
 struct KingZoneMasks {
-  uint8_t near[128][8];
-  uint8_t far[2][128][3];
+  uint32_t near[128][3];
+  uint32_t far[2][128];
 };
+
+constexpr uint32_t byte_mask(bool on, int byte) { return on ? uint32_t(0xFF) << (8 * byte) : 0; }
 
 constexpr KingZoneMasks king_zone_masks() {
   KingZoneMasks m{};
   for (int sq = 0; sq < 128; ++sq) {
     if (!on_board(sq)) continue;
-    for (int i = 0; i < 8; ++i) m.near[sq][i] = on_board(sq + KingOffsets[i]) ? 0xFF : 0;
+    for (int row = 0; row < 3; ++row)
+      for (int byte = 0; byte < 3; ++byte) {
+        const int offset = ZONE_ROW_START[row] + byte;
+        m.near[sq][row] |= byte_mask(offset != 0 && on_board(sq + offset), byte);
+      }
     for (int side = WHITE; side <= BLACK; ++side)
-      for (int d = -1; d <= 1; ++d)
-        m.far[side][sq][d + 1] = on_board(sq + 2 * PawnForward[side] + d) ? 0xFF : 0;
+      for (int byte = 0; byte < 3; ++byte)
+        m.far[side][sq] |= byte_mask(on_board(sq + 2 * PawnForward[side] + byte - 1), byte);
   }
   return m;
 }
 
 constexpr KingZoneMasks KingZone = king_zone_masks();
+
+constexpr uint64_t BYTES_07 = 0x0707070707070707ull;
+constexpr uint64_t BYTES_7F = 0x7F7F7F7F7F7F7F7Full;
+constexpr uint64_t BYTES_80 = 0x8080808080808080ull;
+
+inline uint32_t load4(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// Per byte: its attacker count plus one if it is not zero.
+constexpr uint64_t attack_weights(uint64_t bytes) {
+  const uint64_t nonzero = ((((bytes & BYTES_7F) + BYTES_7F) | bytes) & BYTES_80) >> 7;
+  return (bytes & BYTES_07) + nonzero;
+}
 
 // Shelter and attack score of side S's king; both maps must be complete.
 // Only on-board squares are read from the enemy map.
@@ -44,19 +73,22 @@ void score_king(int king) {
   for (int d = -1; d <= 1; ++d)
     shelter += shelter_value[cell[ahead + d]] + shelter_half[cell[2 * ahead + d]];
 
-  int32_t attack = KingZoneTable[S][king];
-  int kinds = 0;
-  const uint8_t* near = KingZone.near[king];
-  for (int i = 0; i < 8; ++i) {
-    const int byte = enemy[KingOffsets[i]] & near[i];
-    attack += (byte & ATTACK_COUNT) + (byte != 0);
-    kinds |= byte;
-  }
-  const uint8_t* far = KingZone.far[S][king];
-  for (int d = -1; d <= 1; ++d) kinds |= enemy[2 * ahead + d] & far[d + 1];
+  // Each byte's weight is at most 8 and the bytes of `outer` and `level`
+  // add to at most 16 each, so the sums stay within their bytes.
+  const uint32_t* near = KingZone.near[king];
+  const uint64_t outer = (load4(enemy + ZONE_ROW_START[0]) & near[0]) |
+                         uint64_t(load4(enemy + ZONE_ROW_START[2]) & near[2]) << 32;
+  const uint64_t level = load4(enemy + ZONE_ROW_START[1]) & near[1];
+  const uint64_t weights = attack_weights(outer) + attack_weights(level);
+  int32_t attack = KingZoneTable[S][king] + int32_t((weights * 0x0101010101010101ull) >> 56);
+
+  uint64_t kinds = outer | level | (load4(enemy + 2 * ahead - 1) & KingZone.far[S][king]);
+  kinds |= kinds >> 32;
+  kinds |= kinds >> 16;
+  kinds |= kinds >> 8;
   const int file = file_of(king) + 1;
   for (int f = file - 1; f <= file + 1; ++f) attack += pawns_on_file[S][f] == 0;
-  attack += AttackerKindsWeight[kinds >> 3];
+  attack += AttackerKindsWeight[(kinds & 0xFF) >> 3];
 
   king_attack[S] = attack;
   midgame_score[S] += shelter - attack * attack;

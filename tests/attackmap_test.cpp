@@ -1,12 +1,15 @@
 // The attack maps evaluate() builds, byte for byte (the cells beside the
 // board included), against a plain marking written here: every attacker adds
 // (byte | kind) + 1, pawns first, then knights, bishops, rooks, queens and
-// king in list order. Also the per-ply piece counts.
+// king in list order. Also the per-ply piece counts and the king attack
+// scores read from those maps.
 #include <fstream>
 #include <random>
 
 #include "eval/attackmap.h"
+#include "eval/evaltables.h"
 #include "eval/evaluate.h"
+#include "eval/evalterms.h"
 #include "movegen/movegen.h"
 #include "test_support.h"
 
@@ -45,6 +48,30 @@ struct ReferenceMaps {
   }
 };
 
+// King attack of `side` from the reference maps: zone value, each on-board
+// neighbour's count plus one if attacked, the files beside the king without
+// own pawns, and the weight of the attacker kinds on the neighbours and the
+// three squares two ranks ahead.
+int reference_king_attack(const ReferenceMaps& maps, int side) {
+  const int king = king_square(side);
+  const uint8_t* enemy = maps.map[side ^ 1];
+  int attack = KingZoneTable[side][king], kinds = 0;
+  for (const int* o = KingOffsets; *o; ++o) {
+    if (!on_board(king + *o)) continue;
+    const int byte = enemy[king + *o];
+    attack += (byte & ATTACK_COUNT) + (byte != 0);
+    kinds |= byte;
+  }
+  for (int d = -1; d <= 1; ++d)
+    if (on_board(king + 2 * PawnForward[side] + d)) kinds |= enemy[king + 2 * PawnForward[side] + d];
+  for (int f = file_of(king) - 1; f <= file_of(king) + 1; ++f) {
+    bool pawn = false;
+    FOR_EACH_PIECE(side * 8 + PAWN, sq) pawn |= file_of(sq) == f;
+    attack += !pawn;
+  }
+  return attack + AttackerKindsWeight[kinds >> 3];
+}
+
 int list_length(int code) {
   int n = 0;
   FOR_EACH_PIECE(code, sq) { ++n; }
@@ -76,6 +103,9 @@ int list_length(int code) {
                        list_length(base + ROOK) + list_length(base + QUEEN);
     if (r.piece_count[side] != pieces)
       return ::testing::AssertionFailure() << "piece count in " << where;
+    if (r.Material > ENDGAME_MATERIAL && king_attack[side] != reference_king_attack(expected, side))
+      return ::testing::AssertionFailure() << "king attack " << king_attack[side] << ", expected "
+                                           << reference_king_attack(expected, side) << " in " << where;
   }
   return ::testing::AssertionSuccess();
 }
