@@ -82,9 +82,11 @@ inline uint64_t begin_move(Move move, int p) {
 }
 
 // The double push leaves its en-passant square.
-inline void set_en_passant(int p, int f, int t) {
-  if (p == WHITE_PAWN && t == f + 32) EnPassant = f + 16;
-  else if (p == BLACK_PAWN && t == f - 32) EnPassant = f - 16;
+inline void set_en_passant(int f, int t) {
+  // Only a double push moves a pawn 32 cells. Chosen by a mask, not a
+  // branch: double and single pushes come in no order a predictor learns.
+  const int double_push = -int(t - f == 32 || t - f == -32);
+  EnPassant = NO_SQUARE ^ ((NO_SQUARE ^ ((f + t) >> 1)) & double_push);
 }
 
 // A pawn move that neither captures nor promotes.
@@ -98,7 +100,7 @@ inline void set_en_passant(int p, int f, int t) {
   Board[f] = EMPTY;
   list_move(f, t);
   PawnBits[SideToMove] ^= square_bit(f) ^ square_bit(t);
-  set_en_passant(p, f, t);
+  set_en_passant(f, t);
   finish_move(move, update_castle_rights(key ^ psq(p, t), f, t), material);
 }
 
@@ -171,7 +173,6 @@ inline void set_en_passant(int p, int f, int t) {
     key ^= psq(rook.code, rook.from) ^ psq(rook.code, rook.to);
   }
 
-  set_en_passant(p, f, t);
   finish_move(move, update_castle_rights(key, f, t), material);
 }
 
