@@ -52,10 +52,25 @@ inline uint32_t load4(const uint8_t* p) {
   return v;
 }
 
+constexpr uint64_t BYTES_01 = 0x0101010101010101ull;
+
+// Per byte: 0x80 if it is not zero, else 0 (no carry crosses a byte).
+constexpr uint64_t nonzero_bytes(uint64_t bytes) {
+  return (((bytes & BYTES_7F) + BYTES_7F) | bytes) & BYTES_80;
+}
+
+// The number of bytes that are 0x80; the others must be 0.
+constexpr int count_marked_bytes(uint64_t marks) { return int(((marks >> 7) * BYTES_01) >> 56); }
+
+inline uint64_t load8(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
 // Per byte: its attacker count plus one if it is not zero.
 constexpr uint64_t attack_weights(uint64_t bytes) {
-  const uint64_t nonzero = ((((bytes & BYTES_7F) + BYTES_7F) | bytes) & BYTES_80) >> 7;
-  return (bytes & BYTES_07) + nonzero;
+  return (bytes & BYTES_07) + (nonzero_bytes(bytes) >> 7);
 }
 
 // Shelter and attack score of side S's king; both maps must be complete.
@@ -95,15 +110,17 @@ void score_king(int king) {
 }
 
 // Number of side S's unfinished development items: minor pieces at home and
-// a castling right still held.
+// a castling right still held. The back rank is read as eight bytes, the
+// home squares of the knights (b, g) and bishops (c, f) compared at once.
 template <int S>
 int undeveloped() {
   constexpr int back = S == WHITE ? 0 : 0x70;
-  constexpr int knight = S * 8 + KNIGHT, bishop = S * 8 + BISHOP;
+  constexpr uint64_t knight = S * 8 + KNIGHT, bishop = S * 8 + BISHOP;
+  constexpr uint64_t home = knight << 8 | bishop << 16 | bishop << 40 | knight << 48;
+  constexpr uint64_t home_bytes = 0x0080800000808000ull;  // b, c, f and g
   constexpr int rights = S == WHITE ? CASTLE_WK | CASTLE_WQ : CASTLE_BK | CASTLE_BQ;
-  return (Board[back + B1] == knight) + (Board[back + G1] == knight) +
-         (Board[back + C1] == bishop) + (Board[back + F1] == bishop) +
-         ((CastleRights & rights) != 0);
+  const uint64_t at_home = ~nonzero_bytes(load8(Board + back) ^ home) & home_bytes;
+  return count_marked_bytes(at_home) + ((CastleRights & rights) != 0);
 }
 
 // SHUT_IN_ROOK for each wing where side S's king stands beside its rook's corner with
@@ -123,14 +140,12 @@ int32_t shut_in_rooks() {
 }
 
 // CENTRE_PAWN_ATTACK for each of the four centre squares of `rank` that side
-// S's pawns attack.
+// S's pawns attack: the pawn bits of the map bytes c to f, counted at once.
 template <int S>
 int32_t centre_control(int rank) {
-  const uint8_t* map = AttackMap[S];
-  int32_t bonus = 0;
-  for (int file = 2; file <= 5; ++file)
-    if (map[rank * 16 + file] & ATTACK_PAWN) bonus += CENTRE_PAWN_ATTACK;
-  return bonus;
+  static_assert(ATTACK_PAWN == 0x08);
+  const uint64_t pawn_bits = load4(AttackMap[S] + rank * 16 + 2) & 0x08080808u;
+  return CENTRE_PAWN_ATTACK * count_marked_bytes(pawn_bits << 4);
 }
 
 }  // namespace
