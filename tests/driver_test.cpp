@@ -114,8 +114,10 @@ TEST_F(Dispatch, QuitSaysByeAndEndsWithStatusZero) {
 // the program ends with status 1.
 TEST_F(Dispatch, FailedTableAllocationEndsWithStatusOne) {
   testing::internal::CaptureStdout();
+  EXPECT_FALSE(tt_resize(0));        // no room for one entry: a count below 1
   EXPECT_FALSE(tt_resize(1 << 30));  // a petabyte
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "ERROR: Couldn't allocate memory for hash table\n"
             "ERROR: Couldn't allocate memory for hash table\n");
   EXPECT_EQ(TransTable, nullptr);
   EXPECT_EQ(TransEntryCount, 0);
