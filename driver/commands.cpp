@@ -19,7 +19,6 @@ namespace {
 // The command word buffer; longer words are cut, and then match no keyword.
 constexpr int WORD_SIZE = 128;
 
-
 // The text `n` characters on, or its end when it is shorter.
 const char* at_offset(const char* text, size_t n) { return text + strnlen(text, n); }
 

@@ -42,6 +42,7 @@ constexpr KingZoneMasks king_zone_masks() {
 
 constexpr KingZoneMasks KingZone = king_zone_masks();
 
+constexpr uint64_t BYTES_01 = 0x0101010101010101ull;
 constexpr uint64_t BYTES_07 = 0x0707070707070707ull;
 constexpr uint64_t BYTES_7F = 0x7F7F7F7F7F7F7F7Full;
 constexpr uint64_t BYTES_80 = 0x8080808080808080ull;
@@ -52,7 +53,14 @@ inline uint32_t load4(const uint8_t* p) {
   return v;
 }
 
-constexpr uint64_t BYTES_01 = 0x0101010101010101ull;
+inline uint64_t load8(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+// The sum of the eight bytes; it must fit in one.
+constexpr int sum_bytes(uint64_t bytes) { return int((bytes * BYTES_01) >> 56); }
 
 // Per byte: 0x80 if it is not zero, else 0 (no carry crosses a byte).
 constexpr uint64_t nonzero_bytes(uint64_t bytes) {
@@ -60,13 +68,7 @@ constexpr uint64_t nonzero_bytes(uint64_t bytes) {
 }
 
 // The number of bytes that are 0x80; the others must be 0.
-constexpr int count_marked_bytes(uint64_t marks) { return int(((marks >> 7) * BYTES_01) >> 56); }
-
-inline uint64_t load8(const uint8_t* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
+constexpr int count_marked_bytes(uint64_t marks) { return sum_bytes(marks >> 7); }
 
 // Per byte: its attacker count plus one if it is not zero.
 constexpr uint64_t attack_weights(uint64_t bytes) {
@@ -95,7 +97,7 @@ void score_king(int king) {
                          uint64_t(load4(enemy + ZONE_ROW_START[2]) & near[2]) << 32;
   const uint64_t level = load4(enemy + ZONE_ROW_START[1]) & near[1];
   const uint64_t weights = attack_weights(outer) + attack_weights(level);
-  int32_t attack = KingZoneTable[S][king] + int32_t((weights * 0x0101010101010101ull) >> 56);
+  int32_t attack = KingZoneTable[S][king] + sum_bytes(weights);
 
   uint64_t kinds = outer | level | (load4(enemy + 2 * ahead - 1) & KingZone.far[S][king]);
   kinds |= kinds >> 32;

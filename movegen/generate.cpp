@@ -38,11 +38,9 @@ inline MoveEntry* castling_moves(MoveEntry* out, int side) {
   return out;
 }
 
-// The capture generator's pawns promote to a queen only and push only to
-// promote, so their loop stays apart from the shared one.
-
 // Pawn moves of the capture generator: captures (queen promotion only), en
-// passant, and the queen promotion by push.
+// passant, and the queen promotion by push. Kept apart from the shared pawn
+// loop, which promotes to all four pieces and pushes every pawn.
 inline MoveEntry* pawn_captures(MoveEntry* out, int side, int enemy, int ep) {
   const int* offsets = PieceOffsets[side * 8 + PAWN];
   FOR_EACH_PIECE(side * 8 + PAWN, sq) {

@@ -181,14 +181,6 @@ inline void set_en_passant(int f, int t) {
 [[gnu::noinline]] void unmake_other_move(Move move, int q) {
   const int f = move_from(move), t = move_to(move);
   const int captured = PlyRecords[SearchPly].captured;
-  if (!(move & (MOVE_EN_PASSANT | MOVE_PROMOTION_MASK | MOVE_CASTLE))) {
-    list_move(t, f);
-    Board[f] = uint8_t(q);
-    Board[t] = uint8_t(captured);
-    list_add(captured, t);
-    assert(lists_agree_with_board());
-    return;
-  }
   if (move & MOVE_PROMOTION_MASK) {
     const int pawn = SideToMove * 8 + PAWN;
     list_remove(t);
