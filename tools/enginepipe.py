@@ -78,20 +78,6 @@ class EnginePipe:
             raise Ended()
         return stamp, line
 
-    def pending(self):
-        """The lines that have already arrived, without waiting."""
-        out = []
-        while not self.ended:
-            try:
-                stamp, line = self.lines.get_nowait()
-            except queue.Empty:
-                break
-            if line is None:
-                self.ended = True
-                break
-            out.append((stamp, line))
-        return out
-
     def read_until(self, test, timeout):
         """The lines up to and including the first that passes the test."""
         deadline = time.monotonic() + timeout

@@ -17,7 +17,8 @@ Faults, each ending the game as a loss for the engine at fault:
             is killed)
   protocol  a malformed "bestmove" line, a "ponder" move that is not legal
             after the best move, or "bestmove" during "go ponder" or
-            "go infinite" before "ponderhit" or "stop"
+            "go infinite" before "ponderhit" or "stop" (a pondering engine
+            gets "isready" first; a "bestmove" ahead of "readyok" was early)
 Games also end by mate, stalemate, the fifty-move rule, threefold
 repetition, insufficient material (no pawn, rook or queen, and at most one
 minor piece or only bishops on one colour), or the move cap (a draw).
@@ -126,13 +127,14 @@ class Player:
             raise Fault("hang", 'no "bestmove" within %.2f s %s' % (timeout, what))
 
     def early_bestmove(self):
-        """Raises when a "bestmove" came while it pondered, before "ponderhit" or "stop"."""
-        for _, line in self.pipe.pending():
+        """Raises when a "bestmove" came while it pondered, before "ponderhit" or "stop".
+        An engine answers "isready" in turn, also while it ponders, so a "bestmove"
+        ahead of its "readyok" was sent before it could hear of the opponent's move,
+        however late it arrives here."""
+        for line in self.expect("isready", "readyok", HANDSHAKE_TIMEOUT):
             if line.startswith("bestmove"):
                 raise Fault("protocol", '"%s" while pondering, before "ponderhit" or "stop"'
-                            % line)
-        if self.pipe.ended:
-            raise self.crashed()
+                            % line.strip())
 
     def close(self):
         if self.pondering and not self.pipe.ended:

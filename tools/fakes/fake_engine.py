@@ -8,8 +8,9 @@ Usage: fake_engine.py MODE, where MODE is what it does on its first "go":
   malformed   prints "bestmove" without a move
   badponder   plays e2e4 (e7e5) with itself as the ponder move
   slow        plays e2e4 (e7e5) a second after its clock has run out
-  early       plays e2e4 ponder e7e5 as white, then answers "go ponder" at
-              once instead of waiting for "ponderhit" or "stop"
+  early       plays e2e4 ponder e7e5 as white, then answers "go ponder" a
+              fifth of a second later (after the opponent's quick reply) instead
+              of waiting for "ponderhit" or "stop"
 It knows the two first moves only: play it as white, or as black after one
 white move, with a fast time control.
 """
@@ -56,6 +57,8 @@ def main():
             if MODE == "slow":
                 time.sleep(clock_of(words, white) + 1.0)
             if "ponder" in words:
+                if MODE == "early":
+                    time.sleep(0.2)
                 say("bestmove d2d4")
                 continue
             say("bestmove " + FIRST[MODE][0 if white else 1])
