@@ -338,8 +338,12 @@ TEST_F(KingSafety, ShelterAndAttackScores) {
 // Marks that leave the board on one side wrap into the 0x88 cells beside the
 // other edge; a king on an edge must not count them.
 TEST_F(KingSafety, EdgeKingsReadOnlyOnBoardSquares) {
-  added_by<king_safety>("8/8/6N1/7k/K7/1n6/8/8 w - - 0 1", 8460);
-  ASSERT_NE(AttackMap[BLACK][square("a4") - 1], 0) << "the b3 knight marks the cell left of a4";
+  // Junk in every cell beside and around the maps: none of it may count.
+  piece_steps("8/8/6N1/7k/K7/1n6/8/8 w - - 0 1", 8460);
+  for (int side = WHITE; side <= BLACK; ++side)
+    for (int cell = -ATTACK_GUARD; cell < 128 + ATTACK_GUARD; ++cell)
+      if (!on_board(cell)) AttackMap[side][cell] = 0xFF;
+  king_safety();
   EXPECT_EQ(king_attack[WHITE], 3 + 2 + 3);  // zone, a5 attacked, a-, b- and edge file
   EXPECT_EQ(king_attack[BLACK], 3 + 2 + 3);  // zone, h4 attacked, g-, h- and edge file
 }
