@@ -1,5 +1,6 @@
 #include "movegen/perft.h"
 
+#include "eval/attackmap.h"
 #include "eval/evaluate.h"
 #include "movegen/attacks.h"
 #include "movegen/movegen.h"
@@ -9,7 +10,8 @@
 void perft(int depth) {
   if (depth <= 0) return;
   evaluate();
-  const bool checked = in_check(SideToMove);
+  // The fresh map gives in_check's answer without a square test.
+  const bool checked = AttackMap[Opponent][king_square(SideToMove)] != 0;
   if (checked) generate_evasions();
   else generate_moves();
   const int end = ply_list_end(SearchPly);
