@@ -94,18 +94,30 @@ inline void list_move(int f, int t) {
   PieceList[2 * f] = PieceList[2 * f + 1] = 0;
 }
 
+// The part of the position state that every move saves and unmake puts
+// back, kept in one block so that both are one copy. Its fields are reached
+// by the names below.
+struct PositionState {
+  uint64_t key;
+  // The squares of each side's pawns, one bit per square (bit rank * 8 +
+  // file); the exact key of the pawn-structure cache.
+  uint64_t pawn_bits[2];
+  int32_t en_passant;
+  int32_t castle_rights;
+  int32_t fifty;
+};
+inline PositionState State = {0, {0, 0}, NO_SQUARE, 0, 0};
+
 // Position globals.
-inline int32_t CastleRights;
+inline uint64_t& HashKey = State.key;
+inline uint64_t (&PawnBits)[2] = State.pawn_bits;
+inline int32_t& EnPassant = State.en_passant;
+inline int32_t& CastleRights = State.castle_rights;
+inline int32_t& FiftyCount = State.fifty;
 inline int32_t SideToMove;
 inline int32_t Opponent = 1;
-inline int32_t EnPassant = NO_SQUARE;
-inline int32_t FiftyCount;
 inline int32_t GamePly;
 inline int32_t SearchPly;
-inline uint64_t HashKey;
-// The squares of each side's pawns, one bit per square (bit rank * 8 + file);
-// kept by make and unmake, the exact key of the pawn-structure cache.
-inline uint64_t PawnBits[2];
 
 constexpr uint32_t key_low(uint64_t key) { return uint32_t(key); }
 constexpr uint32_t key_high(uint64_t key) { return uint32_t(key >> 32); }

@@ -27,12 +27,8 @@ struct PlyRecord {
   Move mate_killer;
   int32_t move_list_start;  // index into MoveStack
   int32_t pick_end;         // index into MoveStack
-  int32_t saved_en_passant;
-  int32_t saved_castle_rights;
-  int32_t saved_fifty;
   int32_t captured;
-  uint64_t saved_key;
-  uint64_t saved_pawn_bits[2];
+  PositionState saved;  // as it was before the move made at this ply
 };
 
 struct GameRecord {

@@ -68,12 +68,7 @@ inline void finish_move(Move move, uint64_t key, int32_t material) {
 // lifted from its square.
 inline uint64_t begin_move(Move move, int p) {
   PlyRecord& r = PlyRecords[SearchPly];
-  r.saved_key = HashKey;
-  r.saved_pawn_bits[WHITE] = PawnBits[WHITE];
-  r.saved_pawn_bits[BLACK] = PawnBits[BLACK];
-  r.saved_fifty = FiftyCount;
-  r.saved_castle_rights = CastleRights;
-  r.saved_en_passant = EnPassant;
+  r.saved = State;
   r.captured = Board[move_to(move)];
   r.move = move;
   ++SearchPly;
@@ -246,12 +241,7 @@ void unmake_move(Move move) {
   SideToMove ^= 1;
   Opponent ^= 1;
   --GamePly;
-  HashKey = r.saved_key;
-  PawnBits[WHITE] = r.saved_pawn_bits[WHITE];
-  PawnBits[BLACK] = r.saved_pawn_bits[BLACK];
-  EnPassant = r.saved_en_passant;
-  CastleRights = r.saved_castle_rights;
-  FiftyCount = r.saved_fifty;
+  State = r.saved;
 
   const int f = move_from(move), t = move_to(move);
   const int q = Board[t];
@@ -271,10 +261,7 @@ void make_null_move() {
   assert(GamePly >= 0 && GamePly < GAME_HISTORY_SIZE - 1);
   PlyRecord& r = PlyRecords[SearchPly];
   PlyRecord& next = PlyRecords[SearchPly + 1];
-  r.saved_en_passant = EnPassant;
-  r.saved_castle_rights = CastleRights;
-  r.saved_fifty = FiftyCount;
-  r.saved_key = HashKey;
+  r.saved = State;
   r.captured = 0;
   next.Material = r.Material;
   next.move_list_start = r.move_list_start;
@@ -292,11 +279,7 @@ void make_null_move() {
 void unmake_null_move() {
   assert(SearchPly > 0 && GamePly > 0);
   --SearchPly;
-  const PlyRecord& r = PlyRecords[SearchPly];
-  HashKey = r.saved_key;
-  EnPassant = r.saved_en_passant;
-  CastleRights = r.saved_castle_rights;
-  FiftyCount = r.saved_fifty;
+  State = PlyRecords[SearchPly].saved;
   --GamePly;
   SideToMove ^= 1;
   Opponent ^= 1;
