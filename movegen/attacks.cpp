@@ -47,23 +47,11 @@ bool square_attacked(int side, int square) {
 
 bool in_check(int side) { return square_attacked(side ^ 1, king_square(side)); }
 
-// Out of check no slider looks at the king, so a king step is attacked
-// exactly when the map before the move shows its target attacked: leaving a
-// square opens no line onto it, and a captured piece never attacked its own
-// square. Another piece opens a line only when an enemy slider (or knight:
-// the map shares the minor bit) attacked its square.
-bool king_exposed(Move move) {
-  const int side = Opponent, king = king_square(side);
-  if (move & (MOVE_EN_PASSANT | MOVE_CASTLE)) return square_attacked(side ^ 1, king);
-  const uint8_t* enemy_map = ply_attack_map(SearchPly - 1, side ^ 1);
-  if (move_to(move) == king) return enemy_map[king] != 0;
-  // A slider that sees the king through the from-square saw that square.
-  const int f = move_from(move);
-  if (!(enemy_map[f] & (ATTACK_MINOR | ATTACK_ROOK | ATTACK_QUEEN))) return false;
-  const DirectionEntry& line = DirectionTable[king - f];
+bool slider_behind(int from, int king) {
+  const DirectionEntry& line = DirectionTable[king - from];
   if (!(line.bits & DIR_QUEEN)) return false;
   const int piece = Board[first_piece(king, line.step)];
-  const int enemy = (side ^ 1) * 8;
+  const int enemy = SideToMove * 8;  // the king's side has just moved
   return piece == enemy + QUEEN || piece == enemy + ((line.bits & DIR_ROOK) ? ROOK : BISHOP);
 }
 

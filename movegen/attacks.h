@@ -2,6 +2,7 @@
 // reads the attack maps of the ply a move was made from.
 #pragma once
 
+#include "eval/attackmap.h"
 #include "position/board.h"
 #include "position/move.h"
 
@@ -14,12 +15,28 @@ inline constexpr int PieceMask[16] = {
 bool square_attacked(int side, int square);
 // True when the king of `side` is attacked by the other side.
 bool in_check(int side);
+// After make_move: true when a slider of the side to move looks at the
+// other side's king on the line through the empty square `from`.
+bool slider_behind(int from, int king);
+
 // After make_move: the answer of in_check for the side that has just moved,
 // for a move made while that side was not in check, from a ply whose attack
-// maps evaluate() has built. Only a king move, an en-passant capture or a
-// line opened through the from-square can expose the king then, so most
-// moves need one short walk from the king and king steps a map look-up.
-bool king_exposed(Move move);
+// maps evaluate() has built. Out of check no slider looks at the king, so a
+// king step is attacked exactly when the map before the move shows its
+// target attacked: leaving a square opens no line onto it, and a captured
+// piece never attacked its own square. Another piece opens a line only when
+// an enemy slider (or knight: the map shares the minor bit) attacked its
+// square. En passant and castling take the full test. Inline: it runs for
+// nearly every move made.
+inline bool king_exposed(Move move) {
+  const int side = Opponent, king = king_square(side);
+  if (move & (MOVE_EN_PASSANT | MOVE_CASTLE)) return square_attacked(side ^ 1, king);
+  const uint8_t* enemy_map = ply_attack_map(SearchPly - 1, side ^ 1);
+  if (move_to(move) == king) return enemy_map[king] != 0;
+  const int f = move_from(move);
+  if (!(enemy_map[f] & (ATTACK_MINOR | ATTACK_ROOK | ATTACK_QUEEN))) return false;
+  return slider_behind(f, king);
+}
 // True when the move of the side to move, not yet made, checks the
 // opponent's king. Blind to the castling rook's check and to a discovered
 // check along the rank of a pawn taken en passant.
