@@ -38,6 +38,10 @@ inline void select_attack_maps(int ply) {
   AttackMap[1] = AttackMapStorage[ply] + BLACK_MAP_OFFSET;
 }
 
+// in_check's answer for the side to move, read from the current maps; they
+// must be those of the current position.
+inline bool maps_show_check() { return AttackMap[Opponent][king_square(SideToMove)] != 0; }
+
 // One attacker of the given kind bit: (byte OR kind) + 1, kept to 8 bits.
 inline void mark_attack(uint8_t* map, int sq, uint8_t kind) {
   map[sq] = uint8_t((map[sq] | kind) + 1);

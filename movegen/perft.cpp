@@ -10,8 +10,7 @@
 void perft(int depth) {
   if (depth <= 0) return;
   evaluate();
-  // The fresh map gives in_check's answer without a square test.
-  const bool checked = AttackMap[Opponent][king_square(SideToMove)] != 0;
+  const bool checked = maps_show_check();
   if (checked) generate_evasions();
   else generate_moves();
   const int end = ply_list_end(SearchPly);

@@ -109,7 +109,7 @@ int alpha_beta(int depth, int alpha, int beta, int null_ok) {
 
   // 8. Evaluation; the in-check test is the attack map's entry at the king
   const int eval = search_evaluate();
-  const bool in_check = AttackMap[opponent][king_square(side)] != 0;
+  const bool in_check = maps_show_check();
 
   // 9. Null move, or one ply from the horizon the hanging-piece cut-off
   bool mate_threat = false;

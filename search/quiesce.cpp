@@ -38,7 +38,7 @@ int quiesce(int depth, int alpha, int beta) {
   if (stand >= beta) return stand;
 
   // Generate: every evasion when in check, else the captures
-  const bool in_check = AttackMap[Opponent][king_square(SideToMove)] != 0;
+  const bool in_check = maps_show_check();
   if (in_check) {
     generate_evasions();
     if (ply_list_start(ply) == ply_list_end(ply)) return ply - MATE_SCORE;
