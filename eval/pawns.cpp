@@ -1,5 +1,6 @@
 // Pawn structure: material and placement, the per-file tables, pawn attacks,
 // doubled, unsupported and passed pawns.
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 
@@ -46,12 +47,6 @@ inline PawnEntry& pawn_entry(const uint64_t pawns[2]) {
   return PawnCache[mix >> (64 - PAWN_CACHE_BITS)];
 }
 
-// True when `rank` lies nearer to side S's first rank than `other`.
-template <int S>
-constexpr bool behind(int rank, int other) {
-  return S == WHITE ? rank < other : rank > other;
-}
-
 // First pass over side S's pawns: material, placement under every table,
 // counts, file tables and attack marks.
 template <int S>
@@ -60,15 +55,15 @@ void count_pawns(PawnEntry& e) {
                                                        PawnTableOwnQueenside[S]};
   uint8_t* const map = e.map[S];
   int count = 0;
-  int32_t endgame = 0;
+  int32_t midgame[PAWN_TABLE_KINDS] = {}, endgame = 0;
   FOR_EACH_PIECE(S * 8 + PAWN, sq) {
     ++count;
-    for (int kind = 0; kind < PAWN_TABLE_KINDS; ++kind)
-      e.midgame[S][kind] += PAWN_MIDGAME + tables[kind][sq];
+    for (int kind = 0; kind < PAWN_TABLE_KINDS; ++kind) midgame[kind] += PAWN_MIDGAME + tables[kind][sq];
     endgame += PAWN_ENDGAME + PawnEndgameTable[S][sq];
     const int file = file_of(sq) + 1, rank = rank_of(sq);
     ++e.pawns_on_file[S][file];
-    if (behind<S>(rank, e.rearmost_pawn[S][file])) e.rearmost_pawn[S][file] = int16_t(rank);
+    int16_t& rearmost = e.rearmost_pawn[S][file];
+    rearmost = int16_t(S == WHITE ? std::min<int>(rearmost, rank) : std::max<int>(rearmost, rank));
     // A pawn on its last rank (only a FEN sets one) attacks beyond the
     // board: in the live maps those marks fell into guard bytes that nothing
     // reads; the cached maps have no guards, so they are left out.
@@ -76,35 +71,67 @@ void count_pawns(PawnEntry& e) {
       if (unsigned(sq + capture) < 128) mark_attack(map, sq + capture, ATTACK_PAWN);
   }
   e.pawn_count[S] = count;
+  for (int kind = 0; kind < PAWN_TABLE_KINDS; ++kind) e.midgame[S][kind] = midgame[kind];
   e.endgame[S] = endgame;
 }
 
-// Second pass over side S's pawns, once both sides' file tables are known:
-// doubled and unsupported pawns, and which pawns are passed.
+// Sets of squares in PawnBits' layout (bit rank * 8 + file).
+constexpr uint64_t FILE_A_BITS = 0x0101010101010101ull;
+constexpr uint64_t FILE_H_BITS = FILE_A_BITS << 7;
+
+// The squares beside each square of `set` on its rank.
+constexpr uint64_t beside(uint64_t set) {
+  return (set & ~FILE_A_BITS) >> 1 | (set & ~FILE_H_BITS) << 1;
+}
+// Each square of `set` and every square above it on its file.
+constexpr uint64_t fill_up(uint64_t set) {
+  set |= set << 8;
+  set |= set << 16;
+  return set | set << 32;
+}
+// Each square of `set` and every square below it on its file.
+constexpr uint64_t fill_down(uint64_t set) {
+  set |= set >> 8;
+  set |= set >> 16;
+  return set | set >> 32;
+}
+constexpr int count_bits(uint64_t set) {
+  set -= (set >> 1) & 0x5555555555555555ull;
+  set = (set & 0x3333333333333333ull) + ((set >> 2) & 0x3333333333333333ull);
+  set = (set + (set >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return int((set * 0x0101010101010101ull) >> 56);
+}
+
+// Second step for side S, once both sides' file tables are known: doubled
+// and unsupported pawns, and which pawns are passed, worked out on the pawn
+// sets. They give the answers of the file tables, pawn by pawn:
+// - doubled: its file holds another own pawn;
+// - unsupported: no own pawn beside it, level or behind (rank_of < 6 for
+//   White, > 1 for Black: a file without pawns reads 6 or 1);
+// - passed: no enemy pawn ahead of it on its own or a neighbouring file (rank
+//   at least 1 for White, at most 6 for Black, by the same defaults).
 template <int S>
 void judge_pawns(PawnEntry& e) {
   constexpr int O = S ^ 1;
-  const int16_t* own = e.rearmost_pawn[S];
-  const int16_t* enemy = e.rearmost_pawn[O];
-  int32_t midgame = 0, endgame = 0;
-  FOR_EACH_PIECE(S * 8 + PAWN, sq) {
-    const int file = file_of(sq) + 1, rank = rank_of(sq);
-    if (e.pawns_on_file[S][file] > 1) {
-      midgame -= DOUBLED_PAWN_MIDGAME;
-      endgame -= DOUBLED_PAWN_ENDGAME;
-    }
-    // No own pawn beside it, level or behind: none can ever defend it.
-    if (behind<S>(rank, own[file - 1]) && behind<S>(rank, own[file + 1])) {
-      midgame -= UNSUPPORTED_PAWN_MIDGAME;
-      endgame -= UNSUPPORTED_PAWN_ENDGAME;
-    }
-    // No enemy pawn ahead of it on its own or a neighbouring file.
-    if (!behind<S>(rank, enemy[file - 1]) && !behind<S>(rank, enemy[file]) &&
-        !behind<S>(rank, enemy[file + 1]))
-      e.passed[S] |= square_bit(sq);
+  const uint64_t own = e.pawns[S], enemy = e.pawns[O];
+  int doubled = 0;
+  for (int file = 1; file <= 8; ++file)
+    doubled += e.pawns_on_file[S][file] > 1 ? e.pawns_on_file[S][file] : 0;
+  uint64_t unsupported, passed;
+  if constexpr (S == WHITE) {
+    unsupported = own & ~fill_up(beside(own)) & 0x0000FFFFFFFFFFFFull;
+    const uint64_t ahead = fill_down(enemy >> 8);
+    passed = own & ~(ahead | beside(ahead)) & ~0xFFull;
+  } else {
+    unsupported = own & ~fill_down(beside(own)) & ~0xFFFFull;
+    const uint64_t ahead = fill_up(enemy << 8);
+    passed = own & ~(ahead | beside(ahead)) & 0x00FFFFFFFFFFFFFFull;
   }
+  const int lone = count_bits(unsupported);
+  const int32_t midgame = -doubled * DOUBLED_PAWN_MIDGAME - lone * UNSUPPORTED_PAWN_MIDGAME;
   for (int kind = 0; kind < PAWN_TABLE_KINDS; ++kind) e.midgame[S][kind] += midgame;
-  e.endgame[S] += endgame;
+  e.endgame[S] -= doubled * DOUBLED_PAWN_ENDGAME + lone * UNSUPPORTED_PAWN_ENDGAME;
+  e.passed[S] = passed;
 }
 
 // Builds the entry of the current pawn placement from the pawn lists.
