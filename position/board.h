@@ -42,7 +42,7 @@ struct SquareBitTable {
   }
 };
 inline constexpr SquareBitTable SquareBits{};
-inline uint64_t square_bit(int sq) { return SquareBits.bit[sq]; }
+inline uint64_t square_bit(unsigned sq) { return SquareBits.bit[sq]; }
 // And back.
 constexpr int bit_square(int bit) { return bit + (bit & 0x38); }
 
@@ -56,9 +56,11 @@ inline constexpr uint8_t* Board = BoardStorage + 64;
 inline uint8_t PieceListStorage[512];
 inline constexpr uint8_t* PieceList = PieceListStorage + 128;
 
-inline int list_next(int sq) { return PieceList[2 * sq]; }
-inline int list_prev(int sq) { return PieceList[2 * sq + 1]; }
-inline int list_first(int code) { return PieceList[2 * (LIST_HEAD + code)]; }
+// The list helpers index with unsigned values: pseudo-squares are never
+// negative, and unsigned indices need no sign extension in the hot paths.
+inline int list_next(unsigned sq) { return PieceList[2 * sq]; }
+inline int list_prev(unsigned sq) { return PieceList[2 * sq + 1]; }
+inline int list_first(unsigned code) { return PieceList[2 * (LIST_HEAD + code)]; }
 inline int king_square(int side) { return list_first(side * 8 + KING); }
 
 // Walks the squares holding pieces of one code, in list order. A list ends
@@ -68,25 +70,25 @@ inline int king_square(int side) { return list_first(side * 8 + KING); }
   for (int sq = list_first(code); !((sq) & LIST_END); sq = list_next(sq))
 
 // List edits; the order they leave is observable (move generation order).
-inline void list_add(int code, int sq) {
-  const int head = LIST_HEAD + code;
-  const int first = PieceList[2 * head];
+inline void list_add(unsigned code, unsigned sq) {
+  const unsigned head = LIST_HEAD + code;
+  const unsigned first = PieceList[2 * head];
   PieceList[2 * sq] = uint8_t(first);
   PieceList[2 * sq + 1] = uint8_t(head);
   PieceList[2 * first + 1] = uint8_t(sq);
   PieceList[2 * head] = uint8_t(sq);
 }
 
-inline void list_remove(int sq) {
-  const int next = PieceList[2 * sq], prev = PieceList[2 * sq + 1];
+inline void list_remove(unsigned sq) {
+  const unsigned next = PieceList[2 * sq], prev = PieceList[2 * sq + 1];
   PieceList[2 * prev] = uint8_t(next);
   PieceList[2 * next + 1] = uint8_t(prev);
   PieceList[2 * sq] = PieceList[2 * sq + 1] = 0;
 }
 
 // Moves the node of f to the empty square t, keeping the list order.
-inline void list_move(int f, int t) {
-  const int next = PieceList[2 * f], prev = PieceList[2 * f + 1];
+inline void list_move(unsigned f, unsigned t) {
+  const unsigned next = PieceList[2 * f], prev = PieceList[2 * f + 1];
   PieceList[2 * t] = uint8_t(next);
   PieceList[2 * t + 1] = uint8_t(prev);
   PieceList[2 * prev] = uint8_t(t);

@@ -1,6 +1,7 @@
 #include "position/makemove.h"
 
 #include <cassert>
+#include <cstddef>
 
 #include "position/board.h"
 #include "position/history.h"
@@ -37,10 +38,10 @@ inline RookJump castling_rook(int king_to) {
   }
 }
 
-inline uint64_t psq(int code, int sq) { return ZobristKeys.piece_square[code][sq]; }
+inline uint64_t psq(std::size_t code, std::size_t sq) { return ZobristKeys.piece_square[code][sq]; }
 
 // The castling rights left after a move from f to t, with their keys.
-inline uint64_t update_castle_rights(uint64_t key, int f, int t) {
+inline uint64_t update_castle_rights(uint64_t key, std::size_t f, std::size_t t) {
   if (CastleRights) {
     const int32_t rights = CastleRights & CastleMask.from[f] & CastleMask.to[t];
     if (rights != CastleRights) {
@@ -78,15 +79,16 @@ inline uint64_t begin_move(Move move, int p) {
 
 // The double push leaves its en-passant square.
 inline void set_en_passant(int f, int t) {
-  // Only a double push moves a pawn 32 cells. Chosen by a mask, not a
-  // branch: double and single pushes come in no order a predictor learns.
-  const int double_push = -int(t - f == 32 || t - f == -32);
-  EnPassant = NO_SQUARE ^ ((NO_SQUARE ^ ((f + t) >> 1)) & double_push);
+  // Only a double push moves a pawn 32 cells: t - f + 32 is 0 or 64. A
+  // select, not a branch: double and single pushes come in no order a
+  // predictor learns.
+  const bool double_push = ((t - f + 32) & ~64) == 0;
+  EnPassant = double_push ? (f + t) >> 1 : NO_SQUARE;
 }
 
 // A pawn move that neither captures nor promotes.
 [[gnu::noinline]] void make_pawn_push(Move move) {
-  const int f = move_from(move), t = move_to(move);
+  const std::size_t f = move_from(move), t = move_to(move);
   const int p = Board[f];
   const uint64_t key = begin_move(move, p);
   const int32_t material = PlyRecords[SearchPly - 1].Material;
@@ -101,7 +103,7 @@ inline void set_en_passant(int f, int t) {
 
 // A capture on the to-square that is neither en passant nor a promotion.
 [[gnu::noinline]] void make_plain_capture(Move move) {
-  const int f = move_from(move), t = move_to(move);
+  const std::size_t f = move_from(move), t = move_to(move);
   const int side = SideToMove, p = Board[f];
   uint64_t key = begin_move(move, p);
   const PlyRecord& r = PlyRecords[SearchPly - 1];
@@ -120,7 +122,7 @@ inline void set_en_passant(int f, int t) {
 
 // En passant, a promotion or castling.
 [[gnu::noinline]] void make_other_move(Move move) {
-  const int f = move_from(move), t = move_to(move);
+  const std::size_t f = move_from(move), t = move_to(move);
   const int side = SideToMove, p = Board[f];
   uint64_t key = begin_move(move, p);
   PlyRecord& r = PlyRecords[SearchPly - 1];
@@ -174,7 +176,7 @@ inline void set_en_passant(int f, int t) {
 // Takes back a capture, promotion or castling whose mover q stands on the
 // to-square (now emptied); the position state is already restored.
 [[gnu::noinline]] void unmake_other_move(Move move, int q) {
-  const int f = move_from(move), t = move_to(move);
+  const std::size_t f = move_from(move), t = move_to(move);
   const int captured = PlyRecords[SearchPly].captured;
   if (move & MOVE_PROMOTION_MASK) {
     const int pawn = SideToMove * 8 + PAWN;
@@ -224,7 +226,7 @@ void make_move(Move move) {
     else make_pawn_push(move);
     return;
   }
-  const int f = move_from(move), t = move_to(move);
+  const std::size_t f = move_from(move), t = move_to(move);
   const int p = Board[f];
   const uint64_t key = begin_move(move, p) ^ psq(p, t);
   ++FiftyCount;
@@ -243,7 +245,7 @@ void unmake_move(Move move) {
   --GamePly;
   State = r.saved;
 
-  const int f = move_from(move), t = move_to(move);
+  const std::size_t f = move_from(move), t = move_to(move);
   const int q = Board[t];
   Board[t] = EMPTY;
   if (!(move & (MOVE_CAPTURE | MOVE_PROMOTION_MASK | MOVE_CASTLE))) {
