@@ -20,20 +20,19 @@ bool in_check(int side);
 bool slider_behind(int from, int king);
 
 // After make_move: the answer of in_check for the side that has just moved,
-// for a move made while that side was not in check, from a ply whose attack
-// maps evaluate() has built. Out of check no slider looks at the king, so a
-// king step is attacked exactly when the map before the move shows its
-// target attacked: leaving a square opens no line onto it, and a captured
-// piece never attacked its own square. Another piece opens a line only when
-// an enemy slider (or knight: the map shares the minor bit) attacked its
-// square. En passant and castling take the full test. Inline: it runs for
-// nearly every move made.
-inline bool king_exposed(Move move) {
-  const int side = Opponent, king = king_square(side);
-  if (move & (MOVE_EN_PASSANT | MOVE_CASTLE)) return square_attacked(side ^ 1, king);
-  const uint8_t* enemy_map = ply_attack_map(SearchPly - 1, side ^ 1);
-  if (move_to(move) == king) return enemy_map[king] != 0;
+// for a move made while that side was not in check, from a node whose attack
+// maps evaluate() has built. `king` is the mover's king square and
+// `enemy_map` the other side's map at that node, both read before the move.
+// Out of check no slider looks at the king, so a king step is attacked
+// exactly when the map before the move shows its target attacked: leaving a
+// square opens no line onto it, and a captured piece never attacked its own
+// square. Another piece opens a line only when an enemy slider (or knight:
+// the map shares the minor bit) attacked its square. En passant and castling
+// take the full test. Inline: it runs for nearly every move made.
+inline bool king_exposed(Move move, int king, const uint8_t* enemy_map) {
+  if (move & (MOVE_EN_PASSANT | MOVE_CASTLE)) return in_check(Opponent);
   const int f = move_from(move);
+  if (f == king) return enemy_map[move_to(move)] != 0;
   if (!(enemy_map[f] & (ATTACK_MINOR | ATTACK_ROOK | ATTACK_QUEEN))) return false;
   return slider_behind(f, king);
 }

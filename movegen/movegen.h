@@ -29,11 +29,24 @@ inline bool make_legal_move(Move move) {
   unmake_move(move);
   return false;
 }
-// The same for a node whose check state is known and whose attack maps are
-// built: out of check the cheaper king_exposed gives in_check's answer.
-inline bool make_legal_move(Move move, bool was_in_check) {
+// What the legality test reads at a node whose check state is known and
+// whose attack maps are built, taken once before its move loop: the check
+// state, the king square of the side to move and the opponent's map.
+struct NodeLegality {
+  bool in_check;
+  int king;
+  const uint8_t* enemy_map;
+};
+inline NodeLegality node_legality(bool in_check) {
+  return {in_check, king_square(SideToMove), ply_attack_map(SearchPly, Opponent)};
+}
+// make_legal_move for a move of that node: out of check the cheaper
+// king_exposed gives in_check's answer.
+inline bool make_legal_move(Move move, const NodeLegality& node) {
   make_move(move);
-  if (!(was_in_check ? in_check(Opponent) : king_exposed(move))) return true;
+  const bool exposed =
+      node.in_check ? in_check(Opponent) : king_exposed(move, node.king, node.enemy_map);
+  if (!exposed) return true;
   unmake_move(move);
   return false;
 }

@@ -10,13 +10,13 @@
 void perft(int depth) {
   if (depth <= 0) return;
   evaluate();
-  const bool checked = maps_show_check();
-  if (checked) generate_evasions();
+  const NodeLegality node = node_legality(maps_show_check());
+  if (node.in_check) generate_evasions();
   else generate_moves();
   const int end = ply_list_end(SearchPly);
   for (int i = ply_list_start(SearchPly); i < end; ++i) {
     const Move move = MoveStack[i].move;
-    if (!make_legal_move(move, checked)) continue;
+    if (!make_legal_move(move, node)) continue;
     ++NodeCount;
     if (depth > 1) perft(depth - 1);  // perft(0) would do nothing
     unmake_move(move);

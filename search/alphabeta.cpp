@@ -155,9 +155,10 @@ int alpha_beta(int depth, int alpha, int beta, int null_ok) {
   score_moves(hash_move);
   int best = -INFINITE_SCORE, bound = BOUND_UPPER, legal = 0, pruned = 0;
   Move best_move = 0;
+  const NodeLegality node = node_legality(in_check);
   while (const Move m = pick_move()) {
     const bool check = gives_check(m);
-    if (!make_legal_move(m, in_check)) continue;
+    if (!make_legal_move(m, node)) continue;
     ++legal;
 
     // Extensions

@@ -50,8 +50,9 @@ int quiesce(int depth, int alpha, int beta) {
   if (stand > alpha) alpha = stand;
 
   // Move loop
+  const NodeLegality node = node_legality(in_check);
   while (const Move m = pick_move()) {
-    if (!make_legal_move(m, in_check)) continue;
+    if (!make_legal_move(m, node)) continue;
     const int v = -quiesce(depth - ONE_PLY, -beta, -alpha);
     unmake_move(m);
     if (v > alpha) {

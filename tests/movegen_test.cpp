@@ -403,9 +403,11 @@ TEST_F(Attacks, KingExposedAgreesWithInCheck) {
     ASSERT_FALSE(in_check(SideToMove)) << fen;
     evaluate();
     generate_moves();
+    const NodeLegality node = node_legality(false);
     for (const Move m : current_list()) {
       make_move(m);
-      EXPECT_EQ(king_exposed(m), in_check(Opponent)) << fen << " " << move_to_text(m).text;
+      EXPECT_EQ(king_exposed(m, node.king, node.enemy_map), in_check(Opponent))
+          << fen << " " << move_to_text(m).text;
       unmake_move(m);
     }
   }
