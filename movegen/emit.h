@@ -9,10 +9,17 @@
 #include "position/board.h"
 
 // Appends one move word and returns the next free entry.
-inline MoveEntry* emit(MoveEntry* out, int from, int to, uint32_t flags) {
-  out->move = make_move_word(from, to, flags);
+inline MoveEntry* emit_word(MoveEntry* out, Move move) {
+  out->move = move;
   return out + 1;
 }
+inline MoveEntry* emit(MoveEntry* out, int from, int to, uint32_t flags) {
+  return emit_word(out, make_move_word(from, to, flags));
+}
+
+// The word of a move from `from` to from + d is this plus d: the to-square
+// is the low byte and stays within it for every square of the board.
+inline Move step_base(int from) { return make_move_word(from, from, 0); }
 
 // The four promotions of one pawn move, queen, knight, rook, bishop.
 inline MoveEntry* emit_promotions(MoveEntry* out, int from, int to, uint32_t flags) {
@@ -82,15 +89,17 @@ inline bool wanted(int sq) {
 // A fixed count of eight offsets lets the compiler unroll the loop.
 template <Targets T>
 inline MoveEntry* step_moves(MoveEntry* out, int from, const int (&offsets)[9], int enemy) {
+  const uint8_t* const cell = Board + from;
+  const Move base = step_base(from);
   for (int i = 0; i < 8; ++i) {
-    const int t = from + offsets[i];
+    const int d = offsets[i];
     if constexpr (T == Targets::EVASION_MASK) {
-      if (!on_board(t) || !wanted<T>(t)) continue;
+      if (!on_board(from + d) || !wanted<T>(from + d)) continue;
     }
-    if (Board[t] == EMPTY) {
-      if constexpr (T != Targets::CAPTURES) out = emit(out, from, t, 0);
-    } else if (side_of(Board[t]) == enemy) {
-      out = emit(out, from, t, MOVE_CAPTURE);
+    if (cell[d] == EMPTY) {
+      if constexpr (T != Targets::CAPTURES) out = emit_word(out, base + d);
+    } else if (side_of(cell[d]) == enemy) {
+      out = emit_word(out, (base + d) | MOVE_CAPTURE);
     }
   }
   return out;
@@ -101,10 +110,11 @@ inline MoveEntry* step_moves(MoveEntry* out, int from, const int (&offsets)[9], 
 template <Targets T, int STEP>
 inline MoveEntry* slide_ray(MoveEntry* out, int from, int enemy) {
   const uint8_t* const cell = Board + from;
+  const Move base = step_base(from);
   int t = STEP;
   for (; cell[t] == EMPTY; t += STEP)
-    if (T != Targets::CAPTURES && wanted<T>(from + t)) out = emit(out, from, from + t, 0);
-  if (side_of(cell[t]) == enemy && wanted<T>(from + t)) out = emit(out, from, from + t, MOVE_CAPTURE);
+    if (T != Targets::CAPTURES && wanted<T>(from + t)) out = emit_word(out, base + t);
+  if (side_of(cell[t]) == enemy && wanted<T>(from + t)) out = emit_word(out, (base + t) | MOVE_CAPTURE);
   return out;
 }
 
@@ -129,29 +139,35 @@ inline MoveEntry* queen_moves(MoveEntry* out, int from, int enemy) {
   return bishop_moves<T>(rook_moves<T>(out, from, enemy), from, enemy);
 }
 
-// Pawn moves: the two captures (promoting to all four pieces from the
-// seventh rank, en passant on the usable square `ep`), then the push with
+// Pawn moves of side S: the two captures (promoting to all four pieces from
+// the seventh rank, en passant on the usable square `ep`), then the push with
 // its promotions or its double push. En passant is kept whether or not its
 // square is marked: the capture can block a check as well as take the checker.
-template <Targets T>
-inline MoveEntry* pawn_moves(MoveEntry* out, int side, int enemy, int ep) {
-  const int* offsets = PieceOffsets[side * 8 + PAWN];
-  const int push = offsets[2];
-  FOR_EACH_PIECE(side * 8 + PAWN, sq) {
-    const int rank = RelativeRank[side][sq];
+template <Targets T, int S>
+inline MoveEntry* side_pawn_moves(MoveEntry* out, int ep) {
+  constexpr int enemy = S ^ 1;
+  constexpr const int* offsets = PieceOffsets[S * 8 + PAWN];
+  constexpr int push = offsets[2];
+  FOR_EACH_PIECE(S * 8 + PAWN, sq) {
+    const uint8_t* const cell = Board + sq;
+    const int rank = RelativeRank[S][sq];
     for (int i = 0; i < 2; ++i) {
       const int t = sq + offsets[i];
-      if (side_of(Board[t]) == enemy) {
+      if (side_of(cell[offsets[i]]) == enemy) {
         if (wanted<T>(t)) out = emit_pawn_capture(out, sq, t, rank);
       } else if (t == ep) {
         out = emit_en_passant(out, sq, t);
       }
     }
-    const int t = sq + push;
-    if (Board[t] != EMPTY) continue;
-    if (wanted<T>(t)) out = emit_pawn_push(out, sq, t, rank);
-    if (rank == 1 && Board[t + push] == EMPTY && wanted<T>(t + push))
-      out = emit(out, sq, t + push, MOVE_PAWN);
+    if (cell[push] != EMPTY) continue;
+    if (wanted<T>(sq + push)) out = emit_pawn_push(out, sq, sq + push, rank);
+    if (rank == 1 && cell[2 * push] == EMPTY && wanted<T>(sq + 2 * push))
+      out = emit_word(out, (step_base(sq) + 2 * push) | MOVE_PAWN);
   }
   return out;
+}
+
+template <Targets T>
+inline MoveEntry* pawn_moves(MoveEntry* out, int side, int ep) {
+  return side == WHITE ? side_pawn_moves<T, WHITE>(out, ep) : side_pawn_moves<T, BLACK>(out, ep);
 }

@@ -64,7 +64,7 @@ void generate_evasions() {
     FOR_EACH_PIECE(base + BISHOP, sq) out = bishop_moves<T>(out, sq, enemy);
     FOR_EACH_PIECE(base + ROOK, sq) out = rook_moves<T>(out, sq, enemy);
     FOR_EACH_PIECE(base + QUEEN, sq) out = queen_moves<T>(out, sq, enemy);
-    out = pawn_moves<T>(out, side, enemy, usable_en_passant());
+    out = pawn_moves<T>(out, side, usable_en_passant());
   }
   list_close(out);
 }

@@ -68,7 +68,7 @@ void generate_moves() {
   constexpr Targets T = Targets::ALL;
   FOR_EACH_PIECE(base + KING, sq) out = step_moves<T>(out, sq, KingOffsets, enemy);
   if (CastleRights) out = castling_moves(out, side);
-  out = pawn_moves<T>(out, side, enemy, usable_en_passant());
+  out = pawn_moves<T>(out, side, usable_en_passant());
   FOR_EACH_PIECE(base + KNIGHT, sq) out = step_moves<T>(out, sq, KnightOffsets, enemy);
   FOR_EACH_PIECE(base + BISHOP, sq) out = bishop_moves<T>(out, sq, enemy);
   FOR_EACH_PIECE(base + ROOK, sq) out = rook_moves<T>(out, sq, enemy);
