@@ -66,15 +66,15 @@ inline void finish_move(Move move, uint64_t key, int32_t material) {
 
 // The first steps of every move: the ply's saves, the ply count, no
 // en-passant square; returns the key with the turn passed and the mover p
-// lifted from its square.
-inline uint64_t begin_move(Move move, int p) {
+// lifted from its square f (t is the to-square).
+inline uint64_t begin_move(Move move, std::size_t f, std::size_t t, int p) {
   PlyRecord& r = PlyRecords[SearchPly];
   r.saved = State;
-  r.captured = Board[move_to(move)];
+  r.captured = Board[t];
   r.move = move;
   ++SearchPly;
   EnPassant = NO_SQUARE;
-  return HashKey ^ ZobristKeys.side ^ psq(p, move_from(move));
+  return HashKey ^ ZobristKeys.side ^ psq(p, f);
 }
 
 // The double push leaves its en-passant square.
@@ -90,7 +90,7 @@ inline void set_en_passant(int f, int t) {
 [[gnu::noinline]] void make_pawn_push(Move move) {
   const std::size_t f = move_from(move), t = move_to(move);
   const int p = Board[f];
-  const uint64_t key = begin_move(move, p);
+  const uint64_t key = begin_move(move, f, t, p);
   const int32_t material = PlyRecords[SearchPly - 1].Material;
   FiftyCount = 0;
   Board[t] = uint8_t(p);
@@ -105,7 +105,7 @@ inline void set_en_passant(int f, int t) {
 [[gnu::noinline]] void make_plain_capture(Move move) {
   const std::size_t f = move_from(move), t = move_to(move);
   const int side = SideToMove, p = Board[f];
-  uint64_t key = begin_move(move, p);
+  uint64_t key = begin_move(move, f, t, p);
   const PlyRecord& r = PlyRecords[SearchPly - 1];
   const int victim = r.captured;
   const int32_t material = r.Material;
@@ -124,7 +124,7 @@ inline void set_en_passant(int f, int t) {
 [[gnu::noinline]] void make_other_move(Move move) {
   const std::size_t f = move_from(move), t = move_to(move);
   const int side = SideToMove, p = Board[f];
-  uint64_t key = begin_move(move, p);
+  uint64_t key = begin_move(move, f, t, p);
   PlyRecord& r = PlyRecords[SearchPly - 1];
   int32_t material = r.Material;
   FiftyCount = (move & (MOVE_CAPTURE | MOVE_PAWN)) ? 0 : FiftyCount + 1;
@@ -228,7 +228,7 @@ void make_move(Move move) {
   }
   const std::size_t f = move_from(move), t = move_to(move);
   const int p = Board[f];
-  const uint64_t key = begin_move(move, p) ^ psq(p, t);
+  const uint64_t key = begin_move(move, f, t, p) ^ psq(p, t);
   ++FiftyCount;
   Board[t] = uint8_t(p);
   Board[f] = EMPTY;
