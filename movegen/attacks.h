@@ -26,11 +26,14 @@ bool slider_behind(int from, int king);
 // Out of check no slider looks at the king, so a king step is attacked
 // exactly when the map before the move shows its target attacked: leaving a
 // square opens no line onto it, and a captured piece never attacked its own
-// square. Another piece opens a line only when an enemy slider (or knight:
-// the map shares the minor bit) attacked its square. En passant and castling
-// take the full test. Inline: it runs for nearly every move made.
+// square. The same holds for castling: the squares it empties (the king's
+// and the rook's start) lie on no line through the king's destination that
+// the rook's new square does not block. Another piece opens a line only
+// when an enemy slider (or knight: the map shares the minor bit) attacked
+// its square. En passant takes the full test. Inline: it runs for nearly
+// every move made.
 inline bool king_exposed(Move move, int king, const uint8_t* enemy_map) {
-  if (move & (MOVE_EN_PASSANT | MOVE_CASTLE)) return in_check(Opponent);
+  if (move & MOVE_EN_PASSANT) return in_check(Opponent);
   const int f = move_from(move);
   if (f == king) return enemy_map[move_to(move)] != 0;
   if (!(enemy_map[f] & (ATTACK_MINOR | ATTACK_ROOK | ATTACK_QUEEN))) return false;

@@ -23,6 +23,8 @@ constexpr CastlingMove CastlingMoves[4] = {
 
 // Castling short before long. Besides the right, the king and the rook must
 // stand on their start squares, so a FEN right without them gives nothing.
+// With MAPS the attack tests read the opponent's map of the current ply.
+template <bool MAPS>
 inline MoveEntry* castling_moves(MoveEntry* out, int side) {
   const int base = side * 8;
   for (int i = 2 * side; i < 2 * side + 2; ++i) {
@@ -31,7 +33,12 @@ inline MoveEntry* castling_moves(MoveEntry* out, int side) {
     if (Board[c.king] != base + KING || Board[c.rook] != base + ROOK) continue;
     if (Board[c.pass] != EMPTY || Board[c.destination] != EMPTY || Board[c.extra] != EMPTY)
       continue;
-    if (square_attacked(side ^ 1, c.king) || square_attacked(side ^ 1, c.pass)) continue;
+    if constexpr (MAPS) {
+      const uint8_t* const enemy_map = ply_attack_map(SearchPly, side ^ 1);
+      if (enemy_map[c.king] | enemy_map[c.pass]) continue;
+    } else if (square_attacked(side ^ 1, c.king) || square_attacked(side ^ 1, c.pass)) {
+      continue;
+    }
     out->move = c.move;
     ++out;
   }
@@ -58,16 +65,15 @@ inline MoveEntry* pawn_captures(MoveEntry* out, int side, int enemy, int ep) {
   return out;
 }
 
-}  // namespace
-
 // Order: king, castling, pawns, knights, bishops, rooks, queens; each kind
 // in piece-list order. The order is visible in "moves" and in perft.
-void generate_moves() {
+template <bool MAPS>
+inline void all_moves() {
   const int side = SideToMove, enemy = Opponent, base = side * 8;
   MoveEntry* out = list_begin();
   constexpr Targets T = Targets::ALL;
   FOR_EACH_PIECE(base + KING, sq) out = step_moves<T>(out, sq, KingOffsets, enemy);
-  if (CastleRights) out = castling_moves(out, side);
+  if (CastleRights) out = castling_moves<MAPS>(out, side);
   out = pawn_moves<T>(out, side, usable_en_passant());
   FOR_EACH_PIECE(base + KNIGHT, sq) out = step_moves<T>(out, sq, KnightOffsets, enemy);
   FOR_EACH_PIECE(base + BISHOP, sq) out = bishop_moves<T>(out, sq, enemy);
@@ -75,6 +81,12 @@ void generate_moves() {
   FOR_EACH_PIECE(base + QUEEN, sq) out = queen_moves<T>(out, sq, enemy);
   list_close(out);
 }
+
+}  // namespace
+
+void generate_moves() { all_moves<false>(); }
+
+void generate_moves_by_maps() { all_moves<true>(); }
 
 // Order: king, knights, bishops, rooks, queens, pawns.
 void generate_captures() {

@@ -11,6 +11,9 @@
 
 // Every pseudo-legal move of the side to move.
 void generate_moves();
+// The same list for a node whose attack maps evaluate() has built: castling
+// reads the opponent's map instead of testing its two squares.
+void generate_moves_by_maps();
 // Captures (en passant included) and queen promotions.
 void generate_captures();
 // Counts the pieces checking the side to move and fills EvasionMask.

@@ -12,7 +12,7 @@ void perft(int depth) {
   evaluate();
   const NodeLegality node = node_legality(maps_show_check());
   if (node.in_check) generate_evasions();
-  else generate_moves();
+  else generate_moves_by_maps();
   const int end = ply_list_end(SearchPly);
   for (int i = ply_list_start(SearchPly); i < end; ++i) {
     const Move move = MoveStack[i].move;

@@ -38,10 +38,11 @@ inline int futility_margin(int depth, int32_t material) {
   return depth <= 7 ? 200 : 400;
 }
 
-// The node's moves: evasions when in check, else every move.
+// The node's moves: evasions when in check, else every move. The node's
+// attack maps are built.
 inline void generate_node_moves(bool in_check) {
   if (in_check) generate_evasions();
-  else generate_moves();
+  else generate_moves_by_maps();
 }
 
 // Extensions of one made move at ply p, capped at one ply; clears the
