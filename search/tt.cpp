@@ -5,19 +5,36 @@
 #include <cstdlib>
 #include <cstring>
 
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
+
 #include "position/board.h"
 #include "search/search.h"
 
 namespace {
 
 constexpr size_t MEGABYTE = 1048576;
+constexpr size_t HUGE_PAGE = 2 * MEGABYTE;
+
+// A block on a 2 MB boundary, its size rounded up to whole 2 MB, which the
+// kernel may back with huge pages: a probe at a random slot then rarely
+// misses the TLB as well as the cache. Null when refused.
+TransEntry* allocate_block(size_t bytes) {
+  const size_t rounded = (bytes + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
+  void* block = std::aligned_alloc(HUGE_PAGE, rounded);
+#ifdef MADV_HUGEPAGE
+  if (block) madvise(block, rounded, MADV_HUGEPAGE);
+#endif
+  return static_cast<TransEntry*>(block);
+}
 
 // On failure the table is left empty (no block, no entries): nothing may
 // touch it before the program ends. A count that an int32 cannot hold fails
 // like a refused allocation.
 bool allocate(size_t bytes, int64_t entries) {
   const bool countable = entries > 0 && entries <= INT32_MAX;
-  TransTable = countable ? static_cast<TransEntry*>(std::malloc(bytes)) : nullptr;
+  TransTable = countable ? allocate_block(bytes) : nullptr;
   if (!TransTable) {
     TransEntryCount = 0;
     std::printf("ERROR: Couldn't allocate memory for hash table\n");
