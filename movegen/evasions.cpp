@@ -6,14 +6,22 @@
 
 namespace {
 
-// Marks the squares from `king` along `step` up to and including the first
-// piece when that piece is one of the two checker codes; returns 1 then.
-inline int mark_line(int king, int step, int code1, int code2) {
-  int sq = king + step;
-  while (Board[sq] == EMPTY) sq += step;
-  if (Board[sq] != code1 && Board[sq] != code2) return 0;
-  for (int t = sq; t != king; t -= step) ++EvasionMask[t];
-  return 1;
+// Marks the squares from the king up to and including each piece of `code`
+// (line bit `bit`) that sees the king along a line; returns how many do.
+// Each line from the king ends at one piece, so these are the checkers a
+// walk along every line would find, with a walk only where one is aligned.
+inline int mark_slider_checks(int king, int code, int bit) {
+  int count = 0;
+  FOR_EACH_PIECE(code, sq) {
+    const DirectionEntry& line = DirectionTable[king - sq];
+    if (!(line.bits & bit)) continue;
+    int t = king + line.step;
+    while (Board[t] == EMPTY) t += line.step;
+    if (t != sq) continue;
+    for (; t != king; t -= line.step) ++EvasionMask[t];
+    ++count;
+  }
+  return count;
 }
 
 }  // namespace
@@ -28,10 +36,9 @@ int find_checkers() {
     ++EvasionMask[king + *o];
     ++count;
   }
-  for (const int* d = RookDirections; *d; ++d)
-    count += mark_line(king, *d, enemy + ROOK, enemy + QUEEN);
-  for (const int* d = BishopDirections; *d; ++d)
-    count += mark_line(king, *d, enemy + BISHOP, enemy + QUEEN);
+  count += mark_slider_checks(king, enemy + BISHOP, DIR_BISHOP);
+  count += mark_slider_checks(king, enemy + ROOK, DIR_ROOK);
+  count += mark_slider_checks(king, enemy + QUEEN, DIR_QUEEN);
   // Enemy pawns check from one rank further up the board (white to move) or
   // down (black to move), one file to either side.
   const int forward = SideToMove == WHITE ? 1 : -1;
