@@ -75,10 +75,6 @@ void count_pawns(PawnEntry& e) {
   e.endgame[S] = endgame;
 }
 
-// Sets of squares in PawnBits' layout (bit rank * 8 + file).
-constexpr uint64_t FILE_A_BITS = 0x0101010101010101ull;
-constexpr uint64_t FILE_H_BITS = FILE_A_BITS << 7;
-
 // The squares beside each square of `set` on its rank.
 constexpr uint64_t beside(uint64_t set) {
   return (set & ~FILE_A_BITS) >> 1 | (set & ~FILE_H_BITS) << 1;

@@ -45,6 +45,64 @@ inline MoveEntry* castling_moves(MoveEntry* out, int side) {
   return out;
 }
 
+// The seventh rank of each side in PawnBits' layout: pawns there promote.
+constexpr uint64_t SeventhRankBits[2] = {0x00FF000000000000ull, 0x000000000000FF00ull};
+
+// The squares of a side's pieces in PawnBits' layout.
+inline uint64_t piece_set(int side) {
+  uint64_t set = PawnBits[side];
+  for (int kind = KNIGHT; kind <= KING; ++kind)
+    FOR_EACH_PIECE(side * 8 + kind, sq) set |= square_bit(sq);
+  return set;
+}
+
+// The on-board squares one knight jump or king step from each square, in
+// PawnBits' layout.
+struct StepSetTable {
+  uint64_t knight[128], king[128];
+  constexpr StepSetTable() : knight{}, king{} {
+    for (int sq = 0; sq < 128; ++sq)
+      for (int i = 0; i < 8 && on_board(sq); ++i) {
+        if (on_board(sq + KnightOffsets[i])) knight[sq] |= SquareBits.bit[sq + KnightOffsets[i]];
+        if (on_board(sq + KingOffsets[i])) king[sq] |= SquareBits.bit[sq + KingOffsets[i]];
+      }
+  }
+};
+constexpr StepSetTable StepSets{};
+
+// The on-board squares along the ray of STEP from each square.
+template <int STEP>
+struct RaySetTable {
+  uint64_t ray[128];
+  constexpr RaySetTable() : ray{} {
+    for (int sq = 0; sq < 128; ++sq)
+      for (int t = sq + STEP; on_board(sq) && on_board(t); t += STEP) ray[sq] |= SquareBits.bit[t];
+  }
+};
+template <int STEP>
+constexpr RaySetTable<STEP> RaySets{};
+
+// One slider ray of the capture generator, walked only when an enemy piece
+// stands somewhere on it.
+template <int STEP>
+inline MoveEntry* capture_ray(MoveEntry* out, int from, int enemy, uint64_t targets) {
+  if (!(RaySets<STEP>.ray[from] & targets)) return out;
+  return slide_ray<Targets::CAPTURES, STEP>(out, from, enemy);
+}
+// The rays in the orders of bishop_moves and rook_moves.
+inline MoveEntry* bishop_captures(MoveEntry* out, int from, int enemy, uint64_t targets) {
+  out = capture_ray<15>(out, from, enemy, targets);
+  out = capture_ray<17>(out, from, enemy, targets);
+  out = capture_ray<-15>(out, from, enemy, targets);
+  return capture_ray<-17>(out, from, enemy, targets);
+}
+inline MoveEntry* rook_captures(MoveEntry* out, int from, int enemy, uint64_t targets) {
+  out = capture_ray<-1>(out, from, enemy, targets);
+  out = capture_ray<1>(out, from, enemy, targets);
+  out = capture_ray<16>(out, from, enemy, targets);
+  return capture_ray<-16>(out, from, enemy, targets);
+}
+
 // Pawn moves of the capture generator: captures (queen promotion only), en
 // passant, and the queen promotion by push. Kept apart from the shared pawn
 // loop, which promotes to all four pieces and pushes every pawn.
@@ -88,16 +146,31 @@ void generate_moves() { all_moves<false>(); }
 
 void generate_moves_by_maps() { all_moves<true>(); }
 
-// Order: king, knights, bishops, rooks, queens, pawns.
+// Order: king, knights, bishops, rooks, queens, pawns. A king or knight
+// with no enemy piece in reach, and a slider ray with no enemy piece on it,
+// have no capture and are passed over; the rest are walked as usual.
 void generate_captures() {
   const int side = SideToMove, enemy = Opponent, base = side * 8;
+  const uint64_t targets = piece_set(enemy);
   MoveEntry* out = list_begin();
   constexpr Targets T = Targets::CAPTURES;
-  FOR_EACH_PIECE(base + KING, sq) out = step_moves<T>(out, sq, KingOffsets, enemy);
-  FOR_EACH_PIECE(base + KNIGHT, sq) out = step_moves<T>(out, sq, KnightOffsets, enemy);
-  FOR_EACH_PIECE(base + BISHOP, sq) out = bishop_moves<T>(out, sq, enemy);
-  FOR_EACH_PIECE(base + ROOK, sq) out = rook_moves<T>(out, sq, enemy);
-  FOR_EACH_PIECE(base + QUEEN, sq) out = queen_moves<T>(out, sq, enemy);
-  out = pawn_captures(out, side, enemy, usable_en_passant());
+  FOR_EACH_PIECE(base + KING, sq)
+    if (StepSets.king[sq] & targets) out = step_moves<T>(out, sq, KingOffsets, enemy);
+  FOR_EACH_PIECE(base + KNIGHT, sq)
+    if (StepSets.knight[sq] & targets) out = step_moves<T>(out, sq, KnightOffsets, enemy);
+  FOR_EACH_PIECE(base + BISHOP, sq) out = bishop_captures(out, sq, enemy, targets);
+  FOR_EACH_PIECE(base + ROOK, sq) out = rook_captures(out, sq, enemy, targets);
+  FOR_EACH_PIECE(base + QUEEN, sq) {
+    out = rook_captures(out, sq, enemy, targets);
+    out = bishop_captures(out, sq, enemy, targets);
+  }
+  // The pawns have nothing to do without an enemy piece in reach, an
+  // en-passant square or a pawn on the seventh rank.
+  const uint64_t pawns = PawnBits[side];
+  const uint64_t reach = side == WHITE ? (pawns & ~FILE_A_BITS) << 7 | (pawns & ~FILE_H_BITS) << 9
+                                       : (pawns & ~FILE_A_BITS) >> 9 | (pawns & ~FILE_H_BITS) >> 7;
+  const int ep = usable_en_passant();
+  if ((reach & targets) || ep != NO_SQUARE || (pawns & SeventhRankBits[side]))
+    out = pawn_captures(out, side, enemy, ep);
   list_close(out);
 }

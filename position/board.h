@@ -43,6 +43,9 @@ struct SquareBitTable {
 };
 inline constexpr SquareBitTable SquareBits{};
 inline uint64_t square_bit(unsigned sq) { return SquareBits.bit[sq]; }
+// The a- and h-files as such sets.
+inline constexpr uint64_t FILE_A_BITS = 0x0101010101010101ull;
+inline constexpr uint64_t FILE_H_BITS = FILE_A_BITS << 7;
 // And back.
 constexpr int bit_square(int bit) { return bit + (bit & 0x38); }
 
