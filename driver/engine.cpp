@@ -32,6 +32,7 @@ void reset_position() {
   std::memset(GameHistory, 0, sizeof GameHistory);
   std::memset(MoveStack, 0, sizeof MoveStack);
   std::memset(EvasionMask, 0, sizeof EvasionMask);
+  EvasionSet = 0;
   std::memset(AttackMapStorage, 0, sizeof AttackMapStorage);
   select_attack_maps(0);
   read_fen(START_FEN);

@@ -139,6 +139,61 @@ inline MoveEntry* queen_moves(MoveEntry* out, int from, int enemy) {
   return bishop_moves<T>(rook_moves<T>(out, from, enemy), from, enemy);
 }
 
+// The on-board squares one knight jump or king step from each square, in
+// PawnBits' layout.
+struct StepSetTable {
+  uint64_t knight[128], king[128];
+  constexpr StepSetTable() : knight{}, king{} {
+    for (int sq = 0; sq < 128; ++sq)
+      for (int i = 0; i < 8 && on_board(sq); ++i) {
+        if (on_board(sq + KnightOffsets[i])) knight[sq] |= SquareBits.bit[sq + KnightOffsets[i]];
+        if (on_board(sq + KingOffsets[i])) king[sq] |= SquareBits.bit[sq + KingOffsets[i]];
+      }
+  }
+};
+inline constexpr StepSetTable StepSets{};
+
+// The on-board squares along the ray of STEP from each square.
+template <int STEP>
+struct RaySetTable {
+  uint64_t ray[128];
+  constexpr RaySetTable() : ray{} {
+    for (int sq = 0; sq < 128; ++sq)
+      for (int t = sq + STEP; on_board(sq) && on_board(t); t += STEP) ray[sq] |= SquareBits.bit[t];
+  }
+};
+template <int STEP>
+inline constexpr RaySetTable<STEP> RaySets{};
+
+// The slider loops for a generator whose targets all lie in the set
+// `targets` (the enemy pieces for captures, the EvasionMask's squares for
+// evasions): a ray without one of them has nothing to give and is not
+// walked. The orders are those of the loops above.
+template <Targets T, int STEP>
+inline MoveEntry* ray_towards(MoveEntry* out, int from, int enemy, uint64_t targets) {
+  if (!(RaySets<STEP>.ray[from] & targets)) return out;
+  return slide_ray<T, STEP>(out, from, enemy);
+}
+template <Targets T>
+inline MoveEntry* bishop_moves_towards(MoveEntry* out, int from, int enemy, uint64_t targets) {
+  out = ray_towards<T, 15>(out, from, enemy, targets);
+  out = ray_towards<T, 17>(out, from, enemy, targets);
+  out = ray_towards<T, -15>(out, from, enemy, targets);
+  return ray_towards<T, -17>(out, from, enemy, targets);
+}
+template <Targets T>
+inline MoveEntry* rook_moves_towards(MoveEntry* out, int from, int enemy, uint64_t targets) {
+  out = ray_towards<T, -1>(out, from, enemy, targets);
+  out = ray_towards<T, 1>(out, from, enemy, targets);
+  out = ray_towards<T, 16>(out, from, enemy, targets);
+  return ray_towards<T, -16>(out, from, enemy, targets);
+}
+template <Targets T>
+inline MoveEntry* queen_moves_towards(MoveEntry* out, int from, int enemy, uint64_t targets) {
+  return bishop_moves_towards<T>(rook_moves_towards<T>(out, from, enemy, targets), from, enemy,
+                                 targets);
+}
+
 // Pawn moves of side S: the two captures (promoting to all four pieces from
 // the seventh rank, en passant on the usable square `ep`), then the push with
 // its promotions or its double push. En passant is kept whether or not its

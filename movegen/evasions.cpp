@@ -6,6 +6,11 @@
 
 namespace {
 
+inline void mark_evasion(int sq) {
+  ++EvasionMask[sq];
+  EvasionSet |= square_bit(sq);
+}
+
 // Marks the squares from the king up to and including each piece of `code`
 // (line bit `bit`) that sees the king along a line; returns how many do.
 // Each line from the king ends at one piece, so these are the checkers a
@@ -18,7 +23,7 @@ inline int mark_slider_checks(int king, int code, int bit) {
     int t = king + line.step;
     while (Board[t] == EMPTY) t += line.step;
     if (t != sq) continue;
-    for (; t != king; t -= line.step) ++EvasionMask[t];
+    for (; t != king; t -= line.step) mark_evasion(t);
     ++count;
   }
   return count;
@@ -28,12 +33,13 @@ inline int mark_slider_checks(int king, int code, int bit) {
 
 int find_checkers() {
   std::memset(EvasionMask, 0, sizeof EvasionMask);
+  EvasionSet = 0;
   const int king = king_square(SideToMove);
   const int enemy = Opponent * 8;
   int count = 0;
   for (const int* o = KnightOffsets; *o; ++o) {
     if (Board[king + *o] != enemy + KNIGHT) continue;
-    ++EvasionMask[king + *o];
+    mark_evasion(king + *o);
     ++count;
   }
   count += mark_slider_checks(king, enemy + BISHOP, DIR_BISHOP);
@@ -45,7 +51,7 @@ int find_checkers() {
   for (int offset = 15; offset <= 17; offset += 2) {
     const int sq = king + forward * offset;
     if (Board[sq] != enemy + PAWN) continue;
-    ++EvasionMask[sq];
+    mark_evasion(sq);
     ++count;
   }
   return count;
@@ -67,10 +73,12 @@ void generate_evasions() {
   }
   if (count < 2) {
     constexpr Targets T = Targets::EVASION_MASK;
-    FOR_EACH_PIECE(base + KNIGHT, sq) out = step_moves<T>(out, sq, KnightOffsets, enemy);
-    FOR_EACH_PIECE(base + BISHOP, sq) out = bishop_moves<T>(out, sq, enemy);
-    FOR_EACH_PIECE(base + ROOK, sq) out = rook_moves<T>(out, sq, enemy);
-    FOR_EACH_PIECE(base + QUEEN, sq) out = queen_moves<T>(out, sq, enemy);
+    const uint64_t targets = EvasionSet;
+    FOR_EACH_PIECE(base + KNIGHT, sq)
+      if (StepSets.knight[sq] & targets) out = step_moves<T>(out, sq, KnightOffsets, enemy);
+    FOR_EACH_PIECE(base + BISHOP, sq) out = bishop_moves_towards<T>(out, sq, enemy, targets);
+    FOR_EACH_PIECE(base + ROOK, sq) out = rook_moves_towards<T>(out, sq, enemy, targets);
+    FOR_EACH_PIECE(base + QUEEN, sq) out = queen_moves_towards<T>(out, sq, enemy, targets);
     out = pawn_moves<T>(out, side, usable_en_passant());
   }
   list_close(out);

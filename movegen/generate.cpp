@@ -56,53 +56,6 @@ inline uint64_t piece_set(int side) {
   return set;
 }
 
-// The on-board squares one knight jump or king step from each square, in
-// PawnBits' layout.
-struct StepSetTable {
-  uint64_t knight[128], king[128];
-  constexpr StepSetTable() : knight{}, king{} {
-    for (int sq = 0; sq < 128; ++sq)
-      for (int i = 0; i < 8 && on_board(sq); ++i) {
-        if (on_board(sq + KnightOffsets[i])) knight[sq] |= SquareBits.bit[sq + KnightOffsets[i]];
-        if (on_board(sq + KingOffsets[i])) king[sq] |= SquareBits.bit[sq + KingOffsets[i]];
-      }
-  }
-};
-constexpr StepSetTable StepSets{};
-
-// The on-board squares along the ray of STEP from each square.
-template <int STEP>
-struct RaySetTable {
-  uint64_t ray[128];
-  constexpr RaySetTable() : ray{} {
-    for (int sq = 0; sq < 128; ++sq)
-      for (int t = sq + STEP; on_board(sq) && on_board(t); t += STEP) ray[sq] |= SquareBits.bit[t];
-  }
-};
-template <int STEP>
-constexpr RaySetTable<STEP> RaySets{};
-
-// One slider ray of the capture generator, walked only when an enemy piece
-// stands somewhere on it.
-template <int STEP>
-inline MoveEntry* capture_ray(MoveEntry* out, int from, int enemy, uint64_t targets) {
-  if (!(RaySets<STEP>.ray[from] & targets)) return out;
-  return slide_ray<Targets::CAPTURES, STEP>(out, from, enemy);
-}
-// The rays in the orders of bishop_moves and rook_moves.
-inline MoveEntry* bishop_captures(MoveEntry* out, int from, int enemy, uint64_t targets) {
-  out = capture_ray<15>(out, from, enemy, targets);
-  out = capture_ray<17>(out, from, enemy, targets);
-  out = capture_ray<-15>(out, from, enemy, targets);
-  return capture_ray<-17>(out, from, enemy, targets);
-}
-inline MoveEntry* rook_captures(MoveEntry* out, int from, int enemy, uint64_t targets) {
-  out = capture_ray<-1>(out, from, enemy, targets);
-  out = capture_ray<1>(out, from, enemy, targets);
-  out = capture_ray<16>(out, from, enemy, targets);
-  return capture_ray<-16>(out, from, enemy, targets);
-}
-
 // Pawn moves of the capture generator: captures (queen promotion only), en
 // passant, and the queen promotion by push. Kept apart from the shared pawn
 // loop, which promotes to all four pieces and pushes every pawn.
@@ -158,12 +111,9 @@ void generate_captures() {
     if (StepSets.king[sq] & targets) out = step_moves<T>(out, sq, KingOffsets, enemy);
   FOR_EACH_PIECE(base + KNIGHT, sq)
     if (StepSets.knight[sq] & targets) out = step_moves<T>(out, sq, KnightOffsets, enemy);
-  FOR_EACH_PIECE(base + BISHOP, sq) out = bishop_captures(out, sq, enemy, targets);
-  FOR_EACH_PIECE(base + ROOK, sq) out = rook_captures(out, sq, enemy, targets);
-  FOR_EACH_PIECE(base + QUEEN, sq) {
-    out = rook_captures(out, sq, enemy, targets);
-    out = bishop_captures(out, sq, enemy, targets);
-  }
+  FOR_EACH_PIECE(base + BISHOP, sq) out = bishop_moves_towards<T>(out, sq, enemy, targets);
+  FOR_EACH_PIECE(base + ROOK, sq) out = rook_moves_towards<T>(out, sq, enemy, targets);
+  FOR_EACH_PIECE(base + QUEEN, sq) out = queen_moves_towards<T>(out, sq, enemy, targets);
   // The pawns have nothing to do without an enemy piece in reach, an
   // en-passant square or a pawn on the seventh rank.
   const uint64_t pawns = PawnBits[side];

@@ -16,13 +16,16 @@ void generate_moves();
 void generate_moves_by_maps();
 // Captures (en passant included) and queen promotions.
 void generate_captures();
-// Counts the pieces checking the side to move and fills EvasionMask.
+// Counts the pieces checking the side to move and fills EvasionMask and
+// EvasionSet.
 int find_checkers();
 // Answers to check; reads the opponent's current attack map.
 void generate_evasions();
 
 // Squares where a non-king move can resolve the check (nonzero bytes).
 inline uint8_t EvasionMask[128];
+// The same squares as a set in PawnBits' layout.
+inline uint64_t EvasionSet;
 
 // Makes a generated move and keeps it only when the mover's own king is not
 // left attacked; returns whether it was kept.
