@@ -58,7 +58,8 @@ void count_pawns(PawnEntry& e) {
   int32_t midgame[PAWN_TABLE_KINDS] = {}, endgame = 0;
   FOR_EACH_PIECE(S * 8 + PAWN, sq) {
     ++count;
-    for (int kind = 0; kind < PAWN_TABLE_KINDS; ++kind) midgame[kind] += PAWN_MIDGAME + tables[kind][sq];
+    for (int kind = 0; kind < PAWN_TABLE_KINDS; ++kind)
+      midgame[kind] += PAWN_MIDGAME + tables[kind][sq];
     endgame += PAWN_ENDGAME + PawnEndgameTable[S][sq];
     const int file = file_of(sq) + 1, rank = rank_of(sq);
     ++e.pawns_on_file[S][file];
@@ -75,10 +76,6 @@ void count_pawns(PawnEntry& e) {
   e.endgame[S] = endgame;
 }
 
-// The squares beside each square of `set` on its rank.
-constexpr uint64_t beside(uint64_t set) {
-  return (set & ~FILE_A_BITS) >> 1 | (set & ~FILE_H_BITS) << 1;
-}
 // Each square of `set` and every square above it on its file.
 constexpr uint64_t fill_up(uint64_t set) {
   set |= set << 8;
@@ -91,6 +88,8 @@ constexpr uint64_t fill_down(uint64_t set) {
   set |= set >> 16;
   return set | set >> 32;
 }
+// The number of squares in `set`, without the popcount instruction that a
+// portable build may not have.
 constexpr int count_bits(uint64_t set) {
   set -= (set >> 1) & 0x5555555555555555ull;
   set = (set & 0x3333333333333333ull) + ((set >> 2) & 0x3333333333333333ull);

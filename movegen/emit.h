@@ -114,7 +114,8 @@ inline MoveEntry* slide_ray(MoveEntry* out, int from, int enemy) {
   int t = STEP;
   for (; cell[t] == EMPTY; t += STEP)
     if (T != Targets::CAPTURES && wanted<T>(from + t)) out = emit_word(out, base + t);
-  if (side_of(cell[t]) == enemy && wanted<T>(from + t)) out = emit_word(out, (base + t) | MOVE_CAPTURE);
+  if (side_of(cell[t]) == enemy && wanted<T>(from + t))
+    out = emit_word(out, (base + t) | MOVE_CAPTURE);
   return out;
 }
 

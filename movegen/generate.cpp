@@ -117,8 +117,7 @@ void generate_captures() {
   // The pawns have nothing to do without an enemy piece in reach, an
   // en-passant square or a pawn on the seventh rank.
   const uint64_t pawns = PawnBits[side];
-  const uint64_t reach = side == WHITE ? (pawns & ~FILE_A_BITS) << 7 | (pawns & ~FILE_H_BITS) << 9
-                                       : (pawns & ~FILE_A_BITS) >> 9 | (pawns & ~FILE_H_BITS) >> 7;
+  const uint64_t reach = side == WHITE ? beside(pawns) << 8 : beside(pawns) >> 8;
   const int ep = usable_en_passant();
   if ((reach & targets) || ep != NO_SQUARE || (pawns & SeventhRankBits[side]))
     out = pawn_captures(out, side, enemy, ep);

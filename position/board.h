@@ -46,6 +46,10 @@ inline uint64_t square_bit(unsigned sq) { return SquareBits.bit[sq]; }
 // The a- and h-files as such sets.
 inline constexpr uint64_t FILE_A_BITS = 0x0101010101010101ull;
 inline constexpr uint64_t FILE_H_BITS = FILE_A_BITS << 7;
+// The squares beside each square of such a set, on its rank.
+constexpr uint64_t beside(uint64_t set) {
+  return (set & ~FILE_A_BITS) >> 1 | (set & ~FILE_H_BITS) << 1;
+}
 // And back.
 constexpr int bit_square(int bit) { return bit + (bit & 0x38); }
 
