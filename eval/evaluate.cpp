@@ -1,6 +1,7 @@
 #include "eval/evaluate.h"
 
 #include <cassert>
+#include <cstring>
 
 #include "eval/attackmap.h"
 #include "eval/evaltables.h"
@@ -114,6 +115,23 @@ void evaluate_pieces() {
   PlyRecord& record = PlyRecords[SearchPly];
   score_pieces<WHITE>(record);
   score_pieces<BLACK>(record);
+}
+
+void copy_previous_evaluation() {
+  assert(SearchPly > 0 && SearchPly < PLY_RECORDS);
+  select_attack_maps(SearchPly);
+  std::memcpy(AttackMap[WHITE], ply_attack_map(SearchPly - 1, WHITE), 128);
+  std::memcpy(AttackMap[BLACK], ply_attack_map(SearchPly - 1, BLACK), 128);
+  const PlyRecord& from = PlyRecords[SearchPly - 1];
+  PlyRecord& to = PlyRecords[SearchPly];
+  for (int side = WHITE; side <= BLACK; ++side) {
+    to.pawn_count[side] = from.pawn_count[side];
+    to.knight_count[side] = from.knight_count[side];
+    to.bishop_count[side] = from.bishop_count[side];
+    to.rook_count[side] = from.rook_count[side];
+    to.queen_count[side] = from.queen_count[side];
+    to.piece_count[side] = from.piece_count[side];
+  }
 }
 
 int32_t blend_score(int32_t midgame, int32_t endgame, int32_t material) {

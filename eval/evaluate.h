@@ -8,6 +8,11 @@
 // ply (PlyRecords[SearchPly].Material) set.
 int evaluate();
 
+// What evaluate() leaves at the current ply (attack maps, piece counts),
+// copied from the previous ply instead: right for a position that differs
+// from the one last evaluated there only by the side to move.
+void copy_previous_evaluation();
+
 // White's point of view score from the two phase differences: above 2730 the
 // middlegame share grows with the material, truncated toward zero; at or
 // below it the endgame score alone.

@@ -9,10 +9,26 @@
 #include "movegen/perft.h"
 #include "search/search.h"
 
+namespace {
+
+// The static score of each ply's last evaluation, for the side to move.
+int StaticScore[PLY_RECORDS];
+
+}  // namespace
+
 // On boards crowded with promoted queens evaluate() leaves the score range
 // and reaches the mate band; the search never sees such a static score.
+// After a null move the board is the one the parent evaluated just before
+// making it, and the parent's maps and counts stay as they were while this
+// subtree runs: the evaluation depends on the side to move only through
+// its sign, so it is copied and negated instead of repeated.
 int search_evaluate() {
-  return std::clamp(evaluate(), -STATIC_SCORE_LIMIT, STATIC_SCORE_LIMIT);
+  const int ply = SearchPly;
+  if (AfterNullMove[ply]) {
+    copy_previous_evaluation();
+    return StaticScore[ply] = -StaticScore[ply - 1];
+  }
+  return StaticScore[ply] = std::clamp(evaluate(), -STATIC_SCORE_LIMIT, STATIC_SCORE_LIMIT);
 }
 
 // Fail-hard at alpha (except a mate score), fail-soft at beta.

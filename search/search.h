@@ -92,6 +92,9 @@ int quiesce(int depth, int alpha, int beta);
 int alpha_beta(int depth, int alpha, int beta, int null_ok);
 // evaluate() clamped to +-STATIC_SCORE_LIMIT, as every search node uses it.
 int search_evaluate();
+// Set while the position at a ply is the one of the ply before with the
+// move passed by a null move; that ply evaluated it just before passing.
+inline bool AfterNullMove[PLY_RECORDS];
 
 // The root and the iterations (iterate.cpp).
 void new_search();

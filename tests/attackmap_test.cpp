@@ -3,8 +3,10 @@
 // (byte | kind) + 1, pawns first, then knights, bishops, rooks, queens and
 // king in list order. Also the per-ply piece counts and the king attack
 // scores read from those maps; the move list whose castling reads them and
-// the capture list, against the full generator's.
+// the capture list, against the full generator's; the evaluation that the
+// search copies after a null move, against a full one.
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "eval/evaluate.h"
 #include "eval/evalterms.h"
 #include "movegen/movegen.h"
+#include "search/search.h"
 #include "test_support.h"
 
 namespace {
@@ -151,6 +154,36 @@ std::vector<Move> ply_moves() {
   return ::testing::AssertionFailure() << "the capture list differs in " << where;
 }
 
+// After a null move search_evaluate() copies the evaluation of the ply
+// before: its score, maps and counts must be what a full evaluation of the
+// position after the null move gives.
+::testing::AssertionResult null_move_copy_matches(const std::string& where) {
+  search_evaluate();
+  make_null_move();
+  AfterNullMove[SearchPly] = true;
+  const int copied = search_evaluate();
+  AfterNullMove[SearchPly] = false;
+  uint8_t maps[2][128];
+  std::memcpy(maps[WHITE], AttackMap[WHITE], 128);
+  std::memcpy(maps[BLACK], AttackMap[BLACK], 128);
+  const PlyRecord c = PlyRecords[SearchPly];
+  const int full = std::clamp(evaluate(), -STATIC_SCORE_LIMIT, STATIC_SCORE_LIMIT);
+  const PlyRecord& f = PlyRecords[SearchPly];
+  bool same = copied == full && std::memcmp(maps[WHITE], AttackMap[WHITE], 128) == 0 &&
+              std::memcmp(maps[BLACK], AttackMap[BLACK], 128) == 0;
+  for (int side = WHITE; side <= BLACK; ++side)
+    same = same && c.pawn_count[side] == f.pawn_count[side] &&
+           c.knight_count[side] == f.knight_count[side] &&
+           c.bishop_count[side] == f.bishop_count[side] &&
+           c.rook_count[side] == f.rook_count[side] && c.queen_count[side] == f.queen_count[side] &&
+           c.piece_count[side] == f.piece_count[side];
+  unmake_null_move();
+  if (same) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the evaluation copied after a null move (score "
+                                       << copied << ") differs from a full one (" << full
+                                       << ") in " << where;
+}
+
 // Plays up to `plies` random legal moves from the current position, checking
 // the maps at every ply, and takes them all back.
 void random_walk(std::mt19937& rng, int plies, const std::string& fen) {
@@ -161,6 +194,7 @@ void random_walk(std::mt19937& rng, int plies, const std::string& fen) {
     ASSERT_TRUE(maps_match(where));
     ASSERT_TRUE(mapped_moves_match(where));
     ASSERT_TRUE(captures_match(where));
+    ASSERT_TRUE(null_move_copy_matches(where));
     generate_moves();
     Move legal[256];
     int count = 0;
@@ -251,6 +285,7 @@ TEST_F(AttackMapBuild, CrowdedAndEdgePositions) {
     set_position(fen.c_str());
     ASSERT_TRUE(maps_match(fen));
     ASSERT_TRUE(captures_match(fen));
+    ASSERT_TRUE(null_move_copy_matches(fen));
   }
 }
 
