@@ -38,9 +38,34 @@ inline void select_attack_maps(int ply) {
   AttackMap[1] = AttackMapStorage[ply] + BLACK_MAP_OFFSET;
 }
 
+// A byte marked eight times or more may read anything: the count carries
+// into the kind bits. Going through every mix of attackers one square can
+// have (at most two pawns, eight knights, eight sliders and the king, marked
+// in that order) shows which readings stay exact:
+// - a byte reads 0 after eight or more marks only when the king is one of
+//   the attackers, so a 0 on a square away from that side's king means no
+//   attacker;
+// - a byte with none of the bits MINOR, ROOK, QUEEN and KING is 0, a pawn or
+//   two, or that same 0 of a king's neighbour.
+// `king` is the square of the map side's king.
+inline bool next_to(int sq, int king) { return DirectionTable[sq - king].bits & DIR_KING; }
+inline bool map_shows_attack(const uint8_t* map, int sq, int king) {
+  return map[sq] != 0 || next_to(sq, king);
+}
+// True when no bishop, rook or queen of the map's side attacks `sq`; false
+// when one may (or a knight or the king does, or the byte was marked eight
+// times or more).
+inline bool map_rules_out_sliders(const uint8_t* map, int sq, int king) {
+  const uint8_t byte = map[sq];
+  return !(byte & (ATTACK_MINOR | ATTACK_ROOK | ATTACK_QUEEN | ATTACK_KING)) &&
+         (byte != 0 || !next_to(sq, king));
+}
+
 // in_check's answer for the side to move, read from the current maps; they
 // must be those of the current position.
-inline bool maps_show_check() { return AttackMap[Opponent][king_square(SideToMove)] != 0; }
+inline bool maps_show_check() {
+  return map_shows_attack(AttackMap[Opponent], king_square(SideToMove), king_square(Opponent));
+}
 
 // One attacker of the given kind bit: (byte OR kind) + 1, kept to 8 bits.
 inline void mark_attack(uint8_t* map, int sq, uint8_t kind) {

@@ -22,21 +22,24 @@ bool slider_behind(int from, int king);
 // After make_move: the answer of in_check for the side that has just moved,
 // for a move made while that side was not in check, from a node whose attack
 // maps evaluate() has built. `king` is the mover's king square and
-// `enemy_map` the other side's map at that node, both read before the move.
+// `enemy_map` the other side's map at that node and `enemy_king` that side's
+// king square, all read before the move.
 // Out of check no slider looks at the king, so a king step is attacked
 // exactly when the map before the move shows its target attacked: leaving a
 // square opens no line onto it, and a captured piece never attacked its own
 // square. The same holds for castling: the squares it empties (the king's
 // and the rook's start) lie on no line through the king's destination that
 // the rook's new square does not block. Another piece opens a line only
-// when an enemy slider (or knight: the map shares the minor bit) attacked
-// its square. En passant takes the full test. Inline: it runs for nearly
-// every move made.
-inline bool king_exposed(Move move, int king, const uint8_t* enemy_map) {
+// when an enemy slider attacked its square; the map rules that out for most
+// squares (not where a knight or the king attacks). Both readings stay
+// exact when eight or more pieces attack a square (map_shows_attack). En
+// passant takes the full test. Inline: it runs for nearly every move made.
+inline bool king_exposed(Move move, int king, const uint8_t* enemy_map, int enemy_king) {
   if (move & MOVE_EN_PASSANT) return in_check(Opponent);
   const int f = move_from(move);
-  if (f == king) return enemy_map[move_to(move)] != 0;
-  if (!(enemy_map[f] & (ATTACK_MINOR | ATTACK_ROOK | ATTACK_QUEEN))) return false;
+  if (f == king) return map_shows_attack(enemy_map, move_to(move), enemy_king);
+  if (!(DirectionTable[king - f].bits & DIR_QUEEN)) return false;  // off the king's lines
+  if (map_rules_out_sliders(enemy_map, f, enemy_king)) return false;
   return slider_behind(f, king);
 }
 // True when the move of the side to move, not yet made, checks the

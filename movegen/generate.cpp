@@ -35,7 +35,10 @@ inline MoveEntry* castling_moves(MoveEntry* out, int side) {
       continue;
     if constexpr (MAPS) {
       const uint8_t* const enemy_map = ply_attack_map(SearchPly, side ^ 1);
-      if (enemy_map[c.king] | enemy_map[c.pass]) continue;
+      const int enemy_king = king_square(side ^ 1);
+      if (map_shows_attack(enemy_map, c.king, enemy_king) ||
+          map_shows_attack(enemy_map, c.pass, enemy_king))
+        continue;
     } else if (square_attacked(side ^ 1, c.king) || square_attacked(side ^ 1, c.pass)) {
       continue;
     }

@@ -42,16 +42,19 @@ struct NodeLegality {
   bool in_check;
   int king;
   const uint8_t* enemy_map;
+  int enemy_king;
 };
 inline NodeLegality node_legality(bool in_check) {
-  return {in_check, king_square(SideToMove), ply_attack_map(SearchPly, Opponent)};
+  return {in_check, king_square(SideToMove), ply_attack_map(SearchPly, Opponent),
+          king_square(Opponent)};
 }
 // make_legal_move for a move of that node: out of check the cheaper
 // king_exposed gives in_check's answer.
 inline bool make_legal_move(Move move, const NodeLegality& node) {
   make_move(move);
-  const bool exposed =
-      node.in_check ? in_check(Opponent) : king_exposed(move, node.king, node.enemy_map);
+  const bool exposed = node.in_check
+                           ? in_check(Opponent)
+                           : king_exposed(move, node.king, node.enemy_map, node.enemy_king);
   if (!exposed) return true;
   unmake_move(move);
   return false;

@@ -396,6 +396,35 @@ TEST_F(AttackMaps, EightAttackersCarryIntoTheKindBits) {
   EXPECT_EQ(AttackMap[WHITE][square("d4")], 0x18);
 }
 
+// Every mix of attackers one square can have, marked in the evaluation's
+// order: what map_shows_attack and map_rules_out_sliders read from the byte
+// stays true however far the count carried. The square is a1; the king of
+// the map's side stands on b1 when it is an attacker, else on c1.
+TEST_F(AttackMaps, ExactReadingsSurviveTheCarry) {
+  constexpr uint8_t kinds[] = {ATTACK_PAWN,  ATTACK_MINOR, ATTACK_MINOR,
+                               ATTACK_ROOK, ATTACK_QUEEN, ATTACK_KING};
+  int wrapped = 0;
+  for (int pawns = 0; pawns <= 2; ++pawns)
+    for (int knights = 0; knights <= 8; ++knights)
+      for (int bishops = 0; bishops <= 8; ++bishops)
+        for (int rooks = 0; bishops + rooks <= 8; ++rooks)
+          for (int queens = 0; bishops + rooks + queens <= 8; ++queens)
+            for (int king = 0; king <= 1; ++king) {
+              const int counts[] = {pawns, knights, bishops, rooks, queens, king};
+              uint8_t map[1] = {0};
+              int marks = 0;
+              for (int k = 0; k < 6; ++k)
+                for (int i = 0; i < counts[k]; ++i, ++marks) mark_attack(map, 0, kinds[k]);
+              wrapped += marks >= 8 && (map[0] == 0 || !(map[0] & 0x70));
+              const int king_square = king ? square("b1") : square("c1");
+              ASSERT_EQ(map_shows_attack(map, 0, king_square), marks > 0) << marks;
+              if (map_rules_out_sliders(map, 0, king_square)) {
+                ASSERT_EQ(bishops + rooks + queens, 0) << int(map[0]);
+              }
+            }
+  EXPECT_GT(wrapped, 0);  // the carry does hide attackers
+}
+
 TEST_F(AttackMaps, EachPlyKeepsItsOwnPair) {
   set_position(START_FEN);
   SearchPly = 3;

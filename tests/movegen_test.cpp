@@ -388,9 +388,13 @@ TEST_F(Attacks, InCheckAfterAMoveThatExposesTheKing) {
 }
 
 // Pins on every line, a pinned capture, a king stepping along a checker's
-// line, castling, and en passant opening the rank of both kings.
+// line, castling, en passant opening the rank of both kings, and squares
+// attacked eight times, whose map bytes read 0 (the king's step to e5, the
+// pinned knight on d4).
 TEST_F(Attacks, KingExposedAgreesWithInCheck) {
   constexpr const char* Fens[] = {
+      "7Q/p7/3k2N1/R4K2/3PRP2/5N2/8/8 b - - 0 1",
+      "3r3q/8/8/1np2n2/2kN3r/8/1K3b2/8 w - - 0 1",
       "4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1",
       "3rk3/8/7q/b7/8/2NBR3/3KR2r/8 w - - 0 1",
       "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
@@ -406,7 +410,7 @@ TEST_F(Attacks, KingExposedAgreesWithInCheck) {
     const NodeLegality node = node_legality(false);
     for (const Move m : current_list()) {
       make_move(m);
-      EXPECT_EQ(king_exposed(m, node.king, node.enemy_map), in_check(Opponent))
+      EXPECT_EQ(king_exposed(m, node.king, node.enemy_map, node.enemy_king), in_check(Opponent))
           << fen << " " << move_to_text(m).text;
       unmake_move(m);
     }
