@@ -7,8 +7,9 @@ of its positions are the mirror image of a white-to-move one.
 
 import random
 
-from chessboard import (BISHOP_LINES, ROOK_LINES, checkers, looks_legal, mirror_fen, name,
-                        parse_placement, placement, square, usable_castling)
+from chessboard import (BISHOP_LINES, KING_STEPS, KNIGHT_STEPS, ROOK_LINES, checkers,
+                        looks_legal, mirror_fen, name, parse_placement, placement, square,
+                        usable_castling)
 
 PIECES = "PNBRQ"
 
@@ -143,10 +144,53 @@ def check(rng, n):
             return fen_of(board, white)
 
 
+def crowded(rng, _n):
+    """One square attacked by many White men (pawns, knights on the
+    knight squares, sliders and the king on its lines), so that its count
+    overflows; the Black king beside or near it, a Black piece on it at
+    times (a pinned one when a slider stands behind)."""
+    while True:
+        board = ["."] * 64
+        target = rng.randrange(64)
+        f, r = target % 8, target // 8
+        for df in (-1, 1):
+            sq = square(f + df, r - 1)
+            if sq is not None and 0 < sq // 8 < 7 and rng.random() < 0.8:
+                board[sq] = "P"
+        for df, dr in KNIGHT_STEPS:
+            sq = square(f + df, r + dr)
+            if sq is not None and rng.random() < 0.5:
+                board[sq] = "N"
+        king_placed = False
+        for df, dr in rng.sample(KING_STEPS, len(KING_STEPS)):
+            distance = 1 if rng.random() < 0.6 else rng.randint(1, 3)
+            line = [square(f + df * k, r + dr * k) for k in range(1, distance + 1)]
+            if None in line or any(board[sq] != "." for sq in line):
+                continue
+            if not king_placed and distance == 1 and rng.random() < 0.3:
+                board[line[-1]], king_placed = "K", True
+            elif rng.random() < 0.8:
+                board[line[-1]] = rng.choice("QB" if df and dr else "QR")
+        if not king_placed:
+            drop(board, rng, "K")
+        if rng.random() < 0.5:
+            board[target] = rng.choice("nbrq")
+        near = [square(f + df, r + dr) for df, dr in KING_STEPS + [(2, 0), (0, 2), (-2, 0), (0, -2)]]
+        near = [sq for sq in near if sq is not None and board[sq] == "."]
+        if not near:
+            continue
+        board[rng.choice(near)] = "k"
+        for _ in range(rng.randint(0, 3)):
+            drop(board, rng, rng.choice(PIECES).lower())
+        white = rng.random() < 0.3
+        if looks_legal(board, white):
+            return fen_of(board, white)
+
+
 # Name, share of the crafted positions.
-FAMILIES = [("count", piece_count, 0.3), ("promotion", promotion, 0.12),
-            ("castling", castling, 0.15), ("en-passant", en_passant, 0.28),
-            ("check", check, 0.15)]
+FAMILIES = [("count", piece_count, 0.27), ("promotion", promotion, 0.1),
+            ("castling", castling, 0.13), ("en-passant", en_passant, 0.25),
+            ("check", check, 0.13), ("crowded", crowded, 0.12)]
 
 
 def crafted_positions(total, seed):
