@@ -47,9 +47,7 @@ bool square_attacked(int side, int square) {
 
 bool in_check(int side) { return square_attacked(side ^ 1, king_square(side)); }
 
-bool slider_behind(int from, int king) {
-  const DirectionEntry& line = DirectionTable[king - from];
-  if (!(line.bits & DIR_QUEEN)) return false;
+bool slider_behind(int king, const DirectionEntry& line) {
   const int piece = Board[first_piece(king, line.step)];
   const int enemy = SideToMove * 8;  // the king's side has just moved
   return piece == enemy + QUEEN || piece == enemy + ((line.bits & DIR_ROOK) ? ROOK : BISHOP);

@@ -16,8 +16,9 @@ bool square_attacked(int side, int square);
 // True when the king of `side` is attacked by the other side.
 bool in_check(int side);
 // After make_move: true when a slider of the side to move looks at the
-// other side's king on the line through the empty square `from`.
-bool slider_behind(int from, int king);
+// other side's king along `line`, the DirectionTable entry of the king's
+// square minus an emptied square on one of its lines.
+bool slider_behind(int king, const DirectionEntry& line);
 
 // After make_move: the answer of in_check for the side that has just moved,
 // for a move made while that side was not in check, from a node whose attack
@@ -38,9 +39,10 @@ inline bool king_exposed(Move move, int king, const uint8_t* enemy_map, int enem
   if (move & MOVE_EN_PASSANT) return in_check(Opponent);
   const int f = move_from(move);
   if (f == king) return map_shows_attack(enemy_map, move_to(move), enemy_king);
-  if (!(DirectionTable[king - f].bits & DIR_QUEEN)) return false;  // off the king's lines
+  const DirectionEntry& line = DirectionTable[king - f];
+  if (!(line.bits & DIR_QUEEN)) return false;  // off the king's lines
   if (map_rules_out_sliders(enemy_map, f, enemy_king)) return false;
-  return slider_behind(f, king);
+  return slider_behind(king, line);
 }
 // True when the move of the side to move, not yet made, checks the
 // opponent's king. Blind to the castling rook's check and to a discovered

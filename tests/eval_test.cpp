@@ -415,7 +415,8 @@ TEST_F(AttackMaps, ExactReadingsSurviveTheCarry) {
               int marks = 0;
               for (int k = 0; k < 6; ++k)
                 for (int i = 0; i < counts[k]; ++i, ++marks) mark_attack(map, 0, kinds[k]);
-              wrapped += marks >= 8 && (map[0] == 0 || !(map[0] & 0x70));
+              const bool sliders_hidden = !(map[0] & (ATTACK_MINOR | ATTACK_ROOK | ATTACK_QUEEN));
+              wrapped += marks >= 8 && (map[0] == 0 || sliders_hidden);
               const int king_square = king ? square("b1") : square("c1");
               ASSERT_EQ(map_shows_attack(map, 0, king_square), marks > 0) << marks;
               if (map_rules_out_sliders(map, 0, king_square)) {
