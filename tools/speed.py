@@ -13,7 +13,11 @@ second of stockfish's own "bench". The machine's speed varies from hour to
 hour (shared hosts), so the search and evaluation figures are also given
 scaled to a machine where that bench runs at --reference-nps (1.1 M, the
 machine the aims were set on). It prints the ratios to stockfish and to the
-aims.
+aims, from the medians of the runs and again from the best run of each
+measurement. On a shared host the load comes and goes within seconds and
+slows stockfish's bench more than Tarvex's searches, so that the medians'
+scale swings from hour to hour; each program's best run is the one least
+disturbed, and their ratio is the steadier figure.
 
     tools/speed.py [--runs 5] [--depth 9] [--only search|perft|eval] [--no-build]
                    [--build-dir DIR] [--cmake-option -DTARVEX_NATIVE=ON]
@@ -196,6 +200,25 @@ def main():
         evaluation = statistics.median(evals)
         print(f"evaluation: {evaluation:.2f} M evaluations/s{scaled(evaluation * 1e6)}"
               f" (aim 8.00: {evaluation * (scale or 1) / 8:.2f}x)")
+    if args.runs > 1:
+        print_best(args.reference_nps, gauges, rates, ours, theirs, evals)
+
+
+def print_best(reference_nps, gauges, rates, ours, theirs, evals):
+    """The same figures from each measurement's best run."""
+    scale = reference_nps / max(gauges) if gauges else None
+    line = "best runs: "
+    if scale:
+        line += f" stockfish bench {max(gauges) / 1e6:.2f} M/s (scale {scale:.2f});"
+    if rates:
+        rate = max(rates) * (scale or 1)
+        line += f" search {max(rates) / 1e6:.2f} M/s" + (f", scaled {rate / 1e6:.2f} M" if scale else "")
+        line += f" (aim {rate / 3e6:.2f}x);"
+    if ours and theirs:
+        line += f" perft ratio {min(ours) / min(theirs):.2f};"
+    if evals:
+        line += f" evaluation {max(evals):.2f} M/s" + (f", scaled {max(evals) * scale:.2f} M" if scale else "")
+    print(line)
 
 
 if __name__ == "__main__":
