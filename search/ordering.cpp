@@ -32,29 +32,28 @@ inline int32_t capture_score(Move m) {
   return base + victim - attacker;
 }
 
-// The divisor of the history scores of one list, HistoryMax + 1, with its
-// reciprocal.
+// The divisor of one list's history scores, d = HistoryMax + 1, as a
+// multiplier and a shift: for every n below 2^40, n / d is
+// (n * magic) >> shift with shift = 40 + ceil(log2 d) and
+// magic = ceil(2^shift / d), below 2^41 (Granlund and Montgomery's bound).
 struct HistoryScale {
-  uint64_t divisor;
-  double inverse;
+  uint64_t magic;
+  int shift;
 };
 
 inline HistoryScale history_scale() {
+  using Wide = unsigned __int128;
   const uint64_t divisor = uint64_t(HistoryMax) + 1;
-  return {divisor, 1.0 / double(int64_t(divisor))};
+  const int shift = 40 + (divisor == 1 ? 0 : 64 - __builtin_clzll(divisor - 1));
+  return {uint64_t(((Wide(1) << shift) - 1) / divisor + 1), shift};
 }
 
 // History scaled to 0..255 by the search's largest counter: h * 256 /
 // (HistoryMax + 1), in 64 bits since h * 256 passes 32 bits in long
-// analyses. The product with the reciprocal is within one of the quotient
-// (both operands are below 2^41), and one correction step makes it exact.
+// analyses.
 inline int32_t history_score(int side, Move m, const HistoryScale& scale) {
   const uint64_t scaled = uint64_t(HistoryTable[side][move_from(m)][move_to(m)]) * 256;
-  uint64_t q = uint64_t(int64_t(double(int64_t(scaled)) * scale.inverse));
-  using Wide = unsigned __int128;
-  if (Wide(q + 1) * scale.divisor <= scaled) ++q;
-  else if (Wide(q) * scale.divisor > scaled) --q;
-  return int32_t(q);
+  return int32_t(uint64_t((unsigned __int128)scaled * scale.magic >> scale.shift));
 }
 
 inline int32_t full_width_score(Move m, Move hash_move, const PlyRecord& r, int side,
