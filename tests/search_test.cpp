@@ -245,6 +245,16 @@ TEST_F(Scoring, FullWidthScores) {
         << "h " << h << " max " << max;
   };
   for (const auto& [h, max] : pairs) check(h, max);
+  // Divisors on either side of each power of two: the multiplier is largest
+  // just above one.
+  for (int k = 1; k < 32; ++k) {
+    const uint32_t power = 1u << k;
+    for (const uint32_t max : {power - 2, power - 1, power}) {
+      check(max, max);
+      check(max - 1, max);
+      check(max / 2 + 1, max);
+    }
+  }
   uint64_t state = 12345;
   for (int i = 0; i < 1000; ++i) {
     state = state * 6364136223846793005ull + 1442695040888963407ull;
