@@ -90,7 +90,8 @@ void record_cutoff(Move move, int depth, int score);
 // The tree below the root (quiesce.cpp, alphabeta.cpp).
 int quiesce(int depth, int alpha, int beta);
 int alpha_beta(int depth, int alpha, int beta, int null_ok);
-// evaluate() clamped to +-STATIC_SCORE_LIMIT, as every search node uses it.
+// evaluate() clamped to +-STATIC_SCORE_LIMIT, as every search node uses it;
+// after a null move, the previous ply's evaluation copied and negated.
 int search_evaluate();
 // Set while the position at a ply is the one of the ply before with the
 // move passed by a null move; that ply evaluated it just before passing.

@@ -183,7 +183,7 @@ def main():
     if scale:
         print(f"machine:    stockfish bench {statistics.median(gauges) / 1e6:.2f} M nodes/s;"
               f" scaled figures are times {scale:.2f}")
-    scaled = lambda value: f", scaled {value * scale / 1e6:.2f} M" if scale else ""
+    scaled = lambda value: scaled_text(value / 1e6, scale)
     if rates:
         rate = statistics.median(rates)
         print(f"search:     {rate / 1e6:.2f} M nodes/s{scaled(rate)}"
@@ -204,6 +204,11 @@ def main():
         print_best(args.reference_nps, gauges, rates, ours, theirs, evals)
 
 
+def scaled_text(millions, scale):
+    """The scaled form of a figure in millions, or nothing without a gauge."""
+    return f", scaled {millions * scale:.2f} M" if scale else ""
+
+
 def print_best(reference_nps, gauges, rates, ours, theirs, evals):
     """The same figures from each measurement's best run."""
     scale = reference_nps / max(gauges) if gauges else None
@@ -211,13 +216,12 @@ def print_best(reference_nps, gauges, rates, ours, theirs, evals):
     if scale:
         line += f" stockfish bench {max(gauges) / 1e6:.2f} M/s (scale {scale:.2f});"
     if rates:
-        rate = max(rates) * (scale or 1)
-        line += f" search {max(rates) / 1e6:.2f} M/s" + (f", scaled {rate / 1e6:.2f} M" if scale else "")
-        line += f" (aim {rate / 3e6:.2f}x);"
+        rate = max(rates) / 1e6
+        line += f" search {rate:.2f} M/s{scaled_text(rate, scale)} (aim {rate * (scale or 1) / 3:.2f}x);"
     if ours and theirs:
         line += f" perft ratio {min(ours) / min(theirs):.2f};"
     if evals:
-        line += f" evaluation {max(evals):.2f} M/s" + (f", scaled {max(evals) * scale:.2f} M" if scale else "")
+        line += f" evaluation {max(evals):.2f} M/s{scaled_text(max(evals), scale)}"
     print(line)
 
 
