@@ -38,3 +38,7 @@ struct GameRecord {
 
 inline PlyRecord PlyRecords[PLY_RECORDS];
 inline GameRecord GameHistory[GAME_HISTORY_SIZE];
+
+// True when the last move made is a null move (entry 0 is the start
+// position's, not a move).
+inline bool after_null_move() { return GamePly > 0 && GameHistory[GamePly].move == 0; }

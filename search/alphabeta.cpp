@@ -121,12 +121,10 @@ int alpha_beta(int depth, int alpha, int beta, int null_ok) {
         return beta;
     } else {
       make_null_move();
-      AfterNullMove[ply + 1] = true;
       r.in_check = 0;
       const int null_depth = depth - null_move_reduction(r, opponent);
       if (null_depth >= ONE_PLY) tt_prefetch();  // the reply probes the table
       const int v = -alpha_beta(null_depth, -beta, -beta + 1, 0);
-      AfterNullMove[ply + 1] = false;
       unmake_null_move();
       // A mate found after a pass proves no mate: cut with beta instead.
       if (v >= beta) return std::abs(v) > MATE_BAND ? beta : v;

@@ -24,7 +24,7 @@ int StaticScore[PLY_RECORDS];
 // its sign, so it is copied and negated instead of repeated.
 int search_evaluate() {
   const int ply = SearchPly;
-  if (AfterNullMove[ply]) {
+  if (after_null_move()) {
     copy_previous_evaluation();
     return StaticScore[ply] = -StaticScore[ply - 1];
   }

@@ -93,9 +93,6 @@ int alpha_beta(int depth, int alpha, int beta, int null_ok);
 // evaluate() clamped to +-STATIC_SCORE_LIMIT, as every search node uses it;
 // after a null move, the previous ply's evaluation copied and negated.
 int search_evaluate();
-// Set while the position at a ply is the one of the ply before with the
-// move passed by a null move; that ply evaluated it just before passing.
-inline bool AfterNullMove[PLY_RECORDS];
 
 // The root and the iterations (iterate.cpp).
 void new_search();

@@ -160,9 +160,7 @@ std::vector<Move> ply_moves() {
 ::testing::AssertionResult null_move_copy_matches(const std::string& where) {
   search_evaluate();
   make_null_move();
-  AfterNullMove[SearchPly] = true;
   const int copied = search_evaluate();
-  AfterNullMove[SearchPly] = false;
   uint8_t maps[2][128];
   std::memcpy(maps[WHITE], AttackMap[WHITE], 128);
   std::memcpy(maps[BLACK], AttackMap[BLACK], 128);
