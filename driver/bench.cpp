@@ -1,12 +1,15 @@
 // "bench": ten fixed positions searched for ten seconds each, then the
 // average depth reached and the average node rate.
+#include <algorithm>
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 
 #include "driver/clock.h"
 #include "driver/commands.h"
 #include "driver/control.h"
 #include "movegen/perft.h"
+#include "position/output.h"
 #include "search/search.h"
 
 namespace {
@@ -25,6 +28,8 @@ constexpr const char* BenchPositions[] = {
 };
 constexpr int BENCH_COUNT = sizeof BenchPositions / sizeof BenchPositions[0];
 constexpr int BENCH_SECONDS = 10;
+// The depth of every search of "tarvex bench".
+constexpr int FIXED_BENCH_DEPTH = 9;
 
 // Iterates with the full window until the clock or DepthLimit ends it;
 // returns the number of the iteration it ended in (DepthLimit + 1 when all
@@ -51,7 +56,7 @@ void bench_command(const char*) {
   uint64_t total_rate = 0;
   int result = 0;
   for (const char* fen : BenchPositions) {
-    std::printf("position   %s\n", fen);
+    print_text("position   %s\n", fen);
     read_fen(fen);
     StopTime = clock_ms() + 1000 * BENCH_SECONDS;
     new_search();
@@ -61,8 +66,28 @@ void bench_command(const char*) {
     print_summary();
     total_rate += NodeCount / BENCH_SECONDS;
   }
-  std::printf("Averages: \n");
-  std::printf("  depth: %" PRId64 ".%02" PRId64 " \n", total_depth / BENCH_COUNT,
+  print_text("Averages: \n");
+  print_text("  depth: %" PRId64 ".%02" PRId64 " \n", total_depth / BENCH_COUNT,
               (100 / BENCH_COUNT) * (total_depth % BENCH_COUNT));
-  std::printf("  nps: %" PRIu64 " \n", total_rate / BENCH_COUNT);
+  print_text("  nps: %" PRIu64 " \n", total_rate / BENCH_COUNT);
+}
+
+// Each bench position searched as "go depth" searches it, one after the
+// other on one table; the node total is the engine's signature.
+int fixed_depth_bench() {
+  uint64_t nodes = 0;
+  SearchReadsInput = false;
+  const int64_t start = clock_ms();
+  for (const char* fen : BenchPositions) {
+    print_text("position   %s\n", fen);
+    read_fen(fen);
+    SearchMode = 0;
+    StopTime = INT64_MAX;
+    SearchDepth = FIXED_BENCH_DEPTH;
+    iterate();
+    nodes += NodeCount;
+  }
+  const int64_t elapsed = std::max<int64_t>(clock_ms() - start, 1);
+  print_text("%" PRIu64 " nodes %" PRIu64 " nps\n", nodes, nodes * 1000 / uint64_t(elapsed));
+  return 0;
 }

@@ -7,11 +7,13 @@
 
 #include "driver/control.h"
 #include "driver/diagnostics.h"
+#include "driver/options.h"
 #include "movegen/attacks.h"
 #include "movegen/movegen.h"
 #include "position/board.h"
 #include "position/history.h"
 #include "position/moveinput.h"
+#include "position/output.h"
 #include "search/tt.h"
 
 namespace {
@@ -58,50 +60,26 @@ const char* position_fault(PositionNeeds needs) {
 }
 
 
-void illegal_command(const char* args) { std::printf("illegal command: %s\n", args); }
+void illegal_command(const char* args) { print_text("illegal command: %s\n", args); }
 
 void no_action(const char*) {}
 
 void uci_command(const char*) {
   UciMode |= 1;
-  std::printf("id name %s %s \n", ENGINE_NAME, ENGINE_VERSION);
-  std::printf("id author Quorvel\n");
-  std::printf("option name Hash type spin default 8 min 4 max 128\n");
-  std::printf("option name Ponder type check default true\n");
-  std::printf("uciok\n");
+  print_uci("id name %s %s \n", ENGINE_NAME, ENGINE_VERSION);
+  print_uci("id author Quorvel\n");
+  announce_options();
+  print_uci("uciok\n");
 }
 
-void isready_command(const char*) { std::printf("readyok\n"); }
-
-// Table size in MiB for the value of the Hash option.
-int hash_megabytes(int32_t value) {
-  if (value == 1) return 16;
-  if (value <= 3) return 4;
-  if (value >= 256) return 256;
-  return value;
-}
-
-// Only "Hash" is settable; its value must follow "Hash value " exactly.
-void setoption_command(const char* args) {
-  char word[WORD_SIZE];
-  const char* option = skip_space(split_word(args, word));
-  if (!same_word(word, "name")) return;
-  if (!starts_with_keyword(option, "hash")) {
-    std::printf("unsupported option: %s\n", option);
-    return;
-  }
-  if (!starts_with_keyword(at_offset(option, 5), "value")) return;
-  const int megabytes = hash_megabytes(read_number(at_offset(option, 11)));
-  std::printf("setting hash size to %d\n", megabytes);
-  if (!tt_resize(megabytes)) ExitStatus = 1;
-}
+void isready_command(const char*) { print_uci("readyok\n"); }
 
 // Plays the words of a move list, each at search ply 0, until the line ends
 // or a word is not a legal move.
 void play_move_list(const char* c) {
   for (c = skip_space(c); *c; c = skip_space(c)) {
     if (GamePly >= MAX_COMMAND_GAME_PLY) {
-      std::printf("Error, too many moves: %s \n", c);
+      print_text("Error, too many moves: %s \n", c);
       return;
     }
     const int ply = SearchPly;
@@ -110,7 +88,7 @@ void play_move_list(const char* c) {
     const Move move = text_to_move(c);
     if (!move || !make_legal_move(move)) {
       SearchPly = ply;
-      std::printf("Error, Invalid move: %s \n", c);
+      print_text("Error, Invalid move: %s \n", c);
       return;
     }
     while (std::isalnum(static_cast<unsigned char>(*c))) ++c;
@@ -137,7 +115,7 @@ void position_command(const char* args) {
 }
 
 void quit_command(const char*) {
-  std::printf("Bye\n");
+  print_text("Bye\n");
   ExitStatus = 0;
 }
 
@@ -146,7 +124,7 @@ void typed_move(const char* args) {
   if (!looks_like_move(args)) return illegal_command(args);
   if (!position_usable(NEEDS_PLAYABLE)) return;
   if (!command_has_room(true)) {
-    std::printf("too many moves: %s\n", args);
+    print_text("too many moves: %s\n", args);
     return;
   }
   PlyRecords[SearchPly].move_list_start = 0;
@@ -223,7 +201,7 @@ int32_t read_number(const char* text) {
 
 bool position_usable(PositionNeeds needs) {
   const char* fault = position_fault(needs);
-  if (fault) std::printf("%s\n", fault);
+  if (fault) print_text("%s\n", fault);
   return !fault;
 }
 
@@ -244,7 +222,7 @@ int read_line(char* buffer, int size, FILE* stream) {
 
 int run_command_loop() {
   while (ExitStatus < 0) {
-    read_line(InputLine, INPUT_LINE_SIZE, stdin);
+    if (!take_pending_line(InputLine, INPUT_LINE_SIZE)) read_line(InputLine, INPUT_LINE_SIZE, stdin);
     if (ExitStatus < 0) dispatch_command(InputLine);
   }
   return ExitStatus;
@@ -257,8 +235,10 @@ int dispatch_command(char* line) {
   std::memmove(line, args, std::strlen(args) + 1);
   for (const Command& command : Commands) {
     if (!same_word(word, command.word)) continue;
-    if (const char* fault = position_fault(command.needs))
-      std::printf("%s\n", command.refusal ? command.refusal : fault);
+    if (const char* fault = position_fault(command.needs)) {
+      if (command.refusal) print_uci("%s\n", command.refusal);
+      else print_text("%s\n", fault);
+    }
     else
       command.handler(line);
     return 0;

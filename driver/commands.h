@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "position/history.h"
+#include "position/output.h"
 #include "search/search.h"
 
 inline constexpr const char* ENGINE_NAME = "Tarvex";
@@ -16,8 +17,6 @@ inline constexpr const char* ENGINE_VERSION = TARVEX_VERSION;
 // in a command calls exit, so tests can run those paths in-process.
 inline int ExitStatus = -1;
 
-// Bit 0 set once "uci" was received.
-inline int32_t UciMode;
 
 // Commands that make moves outside a search stop here, so that a search from
 // the resulting position (about sixty plies) still fits the game history.

@@ -13,6 +13,7 @@
 #include "movegen/movestack.h"
 #include "movegen/perft.h"
 #include "position/moveinput.h"
+#include "position/output.h"
 #include "search/search.h"
 
 namespace {
@@ -21,14 +22,39 @@ constexpr int64_t NO_STOP_TIME = std::numeric_limits<int64_t>::max();
 constexpr int32_t MAX_GO_DEPTH = 255;  // 4 x depth fits the table's 16-bit depth
 constexpr int RATE_INTERVAL_MS = 5000;
 constexpr int WAIT_TIMEOUT_MS = 1000;
+constexpr int LINES_PER_POLL = 256;
 // "movetime" stops this much early (a tenth of tiny times), since the stop is
 // noticed only at a poll and the answer still has to reach the GUI.
 constexpr int64_t MOVETIME_RESERVE_MS = 20;
 constexpr int HINT_SECONDS = 5;
 
-// When the last "info nodes" line was printed; far in the past at start, so
-// the first poll of a run prints one.
-int64_t RateTime = -RATE_INTERVAL_MS - 1;
+// When the last "info nodes" line was printed. A search prints its first
+// one a full period after it began.
+int64_t RateTime;
+
+// Lines that came during a search in UCI mode, run after its "bestmove":
+// a ring of bytes, each line ended by a 0, read from PendingStart on.
+// Once it holds more than PENDING_LIMIT bytes the search stops as if
+// "stop" had come; the ring has room for one more line beyond that, so no
+// line read is ever dropped.
+constexpr size_t PENDING_LIMIT = 1 << 20;
+constexpr size_t PENDING_SIZE = PENDING_LIMIT + INPUT_LINE_SIZE;
+char PendingText[PENDING_SIZE];
+size_t PendingStart, PendingBytes;
+
+// Keeps the line; false when the ring is now past its limit.
+bool keep_pending_line(const char* line) {
+  for (const char* p = line;; ++p) {
+    PendingText[(PendingStart + PendingBytes++) % PENDING_SIZE] = *p;
+    if (!*p) break;
+  }
+  return PendingBytes <= PENDING_LIMIT;
+}
+
+// Each allocation adds this share of the increment, but the increment never
+// takes it beyond this share of the clock less the overhead.
+constexpr int64_t INCREMENT_SHARE_NUM = 3, INCREMENT_SHARE_DEN = 4;
+constexpr int64_t CLOCK_SHARE_DEN = 2;
 
 // The number one character after a keyword found at `at`; 0 when the
 // keyword ends the text.
@@ -57,18 +83,18 @@ void print_best_move() {
   Move best = RootLineLength > 0 ? RootLine[0] : 0;
   if (!best || !legal_here(best)) best = first_legal_move();
   if (!best) {
-    std::printf("bestmove 0000\n");
+    print_uci("bestmove 0000\n");
     return;
   }
-  std::printf("bestmove %s ", move_to_text(best).text);
+  print_uci("bestmove %s ", move_to_text(best).text);
   Move ponder = RootLineLength > 1 && RootLine[0] == best ? RootLine[1] : 0;
   if (ponder) {
     make_move(best);
     if (!legal_here(ponder)) ponder = 0;
     unmake_move(best);
   }
-  if (ponder) std::printf("ponder %s\n", move_to_text(ponder).text);
-  else std::printf("\n");
+  if (ponder) print_text("ponder %s\n", move_to_text(ponder).text);
+  else print_text("\n");
 }
 
 // "searchmoves m1 m2 ...": the legal root moves listed, up to the first word
@@ -89,6 +115,22 @@ void read_root_moves(const char* list) {
 
 }  // namespace
 
+bool take_pending_line(char* buffer, int size) {
+  if (PendingBytes == 0) return false;
+  int n = 0;
+  for (;;) {
+    const char c = PendingText[PendingStart];
+    PendingStart = (PendingStart + 1) % PENDING_SIZE;
+    --PendingBytes;
+    if (!c) break;
+    if (n < size - 1) buffer[n++] = c;
+  }
+  buffer[n] = 0;
+  return true;
+}
+
+void clear_pending_lines() { PendingStart = PendingBytes = 0; }
+
 void clear_go_limits() {
   NodeLimit = 0;
   MateLimit = 0;
@@ -102,6 +144,10 @@ void allocate_time() {
   else if (GamePly <= 59) share = TimeLeft / 28;
   else if (GamePly <= 79) share = TimeLeft / 23;
   else share = TimeLeft / 18;
+  // A share of the increment, as far as the clock less the overhead allows.
+  const int64_t room = std::max<int64_t>(TimeLeft - MoveOverhead, 0) / CLOCK_SHARE_DEN - share;
+  share += std::min(Increment * INCREMENT_SHARE_NUM / INCREMENT_SHARE_DEN, std::max<int64_t>(room, 0));
+  share = std::max<int64_t>(share - MoveOverhead, 0);
   TimeLeft -= share;
   if (SearchMode & SEARCH_PONDER) {
     const int64_t extra = TimeLeft / 100;
@@ -111,8 +157,8 @@ void allocate_time() {
   const int64_t now = clock_ms();
   StopTime = now + share;
   if (UciMode) return;
-  std::printf("cur_time: %" PRId64 "    stop_time: %" PRId64 " \n", now, StopTime);
-  std::printf("Using %" PRId64 ".%03" PRId64 "  secs out of %" PRId64 ".%03" PRId64
+  print_text("cur_time: %" PRId64 "    stop_time: %" PRId64 " \n", now, StopTime);
+  print_text("Using %" PRId64 ".%03" PRId64 "  secs out of %" PRId64 ".%03" PRId64
               " time left\n",
               share / 1000, share % 1000, TimeLeft / 1000, TimeLeft % 1000);
 }
@@ -120,9 +166,10 @@ void allocate_time() {
 void read_go_parameters(const char* args) {
   SearchMode = 0;
   MovesToGo = 0;
+  Increment = 0;
   clear_go_limits();
   const char* found;
-  bool own_clock = false, depth_given = false, only_limits = false;
+  bool own_clock = false;
   if (std::strstr(args, "ponder")) SearchMode = SEARCH_PONDER;
   if (std::strstr(args, "infinite")) SearchMode |= SEARCH_INFINITE;
   if ((found = std::strstr(args, "wtime")) && SideToMove == WHITE) {
@@ -133,34 +180,34 @@ void read_go_parameters(const char* args) {
     TimeLeft = std::max(value_after(found, "btime"), 0);
     own_clock = true;
   }
+  const char* own_increment = SideToMove == WHITE ? "winc" : "binc";
+  if ((found = std::strstr(args, own_increment)))
+    Increment = std::max(value_after(found, own_increment), 0);
   if ((found = std::strstr(args, "movestogo"))) {
     MovesToGo = std::max(value_after(found, "movestogo"), 0);
     const char* text = found + std::strlen("movestogo");
-    std::printf("got %d from line %s\n", MovesToGo, *text ? skip_space(text + 1) : text);
+    print_text("got %d from line %s\n", MovesToGo, *text ? skip_space(text + 1) : text);
   }
-  if ((found = std::strstr(args, "depth"))) {
-    DepthLimit = std::min(value_after(found, "depth"), MAX_GO_DEPTH);
-    depth_given = true;
-  }
-  if ((found = std::strstr(args, "nodes"))) {
+  SearchDepth = DEFAULT_DEPTH_LIMIT;
+  if ((found = std::strstr(args, "depth")))
+    DepthLimit = SearchDepth = std::min(value_after(found, "depth"), MAX_GO_DEPTH);
+  if ((found = std::strstr(args, "nodes")))
     NodeLimit = uint64_t(std::max(value_after(found, "nodes"), 1));
-    only_limits = true;
-  }
-  if ((found = std::strstr(args, "mate"))) {
+  if ((found = std::strstr(args, "mate")))
     MateLimit = std::clamp(value_after(found, "mate"), 1, MAX_GO_DEPTH);
-    only_limits = true;
-  }
   if ((found = std::strstr(args, "searchmoves"))) read_root_moves(found + std::strlen("searchmoves"));
 
-  // The stop time: "movetime", the clock, or none for a search bounded by
-  // depth, nodes or mate alone.
+  // The stop time: "movetime", the side to move's clock, or none for a
+  // search bounded by depth, nodes, mate or "stop" alone. Nothing of an
+  // earlier "go" bounds this one.
   if ((found = std::strstr(args, "movetime"))) {
     const int64_t movetime = std::max(value_after(found, "movetime"), 0);
-    StopTime = clock_ms() + movetime - std::min(MOVETIME_RESERVE_MS, movetime / 10);
-  } else if ((depth_given || only_limits) && !own_clock) {
-    StopTime = NO_STOP_TIME;
-  } else {
+    const int64_t reserve = std::min(MOVETIME_RESERVE_MS, movetime / 10) + MoveOverhead;
+    StopTime = clock_ms() + std::max<int64_t>(movetime - reserve, 0);
+  } else if (own_clock) {
     allocate_time();
+  } else {
+    StopTime = NO_STOP_TIME;
   }
 }
 
@@ -179,12 +226,14 @@ void think_command(const char* args) {
   const int64_t seconds = std::max(read_number(args), 0);
   StopTime = clock_ms() + 1000 * seconds;
   SearchMode = 0;
+  SearchDepth = DepthLimit;
   iterate();
 }
 
 void hint_command(const char*) {
   StopTime = clock_ms() + 1000 * HINT_SECONDS;
   SearchMode = 0;
+  SearchDepth = DepthLimit;
   iterate();
 }
 
@@ -201,16 +250,23 @@ bool handle_search_input() {
     return false;
   }
   if (starts_with_keyword(line, "quit")) {
-    std::printf("Quitting during think, bye\n");
+    print_text("Quitting during think, bye\n");
     ExitStatus = 0;
     return true;
   }
   // A GUI may ask at any time; the answer must not wait for the search.
   if (starts_with_keyword(line, "isready")) {
-    std::printf("readyok\n");
+    print_uci("readyok\n");
     return false;
   }
-  std::printf("Unexpected command: %s\n", line);
+  // A client's other lines wait for the search's answer; at the console
+  // they are refused.
+  if (UciMode) {
+    if (keep_pending_line(line)) return false;
+    SearchMode = 0;
+    return true;
+  }
+  print_text("Unexpected command: %s\n", line);
   return false;
 }
 
@@ -218,11 +274,14 @@ bool handle_search_input() {
 // "stop" belong to the command loop.
 void search_poll() {
   const int64_t now = clock_ms();
-  if (!StopFlag && input_ready() && handle_search_input()) StopFlag = true;
+  // Every line waiting is read, up to a bound that keeps the search going
+  // under a flood of input, so that "stop" behind kept lines acts at once.
+  for (int n = 0; n < LINES_PER_POLL && !StopFlag && SearchReadsInput && input_ready(); ++n)
+    if (handle_search_input()) StopFlag = true;
   if (ExitStatus >= 0) return;
   if (SearchMode == 0 && now >= StopTime) StopFlag = true;
   if (NodeLimit != 0 && NodeCount >= NodeLimit) StopFlag = true;
-  if (now > RateTime + RATE_INTERVAL_MS) {
+  if (now > std::max(RateTime, SearchStartTime) + RATE_INTERVAL_MS) {
     RateTime = now;
     print_node_rate();
   }

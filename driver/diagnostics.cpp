@@ -11,13 +11,14 @@
 #include "position/display.h"
 #include "position/makemove.h"
 #include "position/moveinput.h"
+#include "position/output.h"
 
 namespace {
 
 // Prints the refusal when the command has no room at the current ply.
 bool room_for_ply(bool making_move) {
   if (command_has_room(making_move)) return true;
-  std::printf("no room for another ply: undo first\n");
+  print_text("no room for another ply: undo first\n");
   return false;
 }
 
@@ -37,29 +38,29 @@ void moves_command(const char*) {
   generate_moves();
   for (int i = ply_list_start(SearchPly); i < ply_list_end(SearchPly); ++i) {
     const Move move = MoveStack[i].move;
-    std::printf("%s %s\n", move_to_text(move).text, gives_check(move) ? "+" : "");
+    print_text("%s %s\n", move_to_text(move).text, gives_check(move) ? "+" : "");
   }
 }
 
 void evasions_command(const char*) {
   prepare_root_ply();
-  std::printf("generating evasions ... \n");
+  print_text("generating evasions ... \n");
   evaluate();
   generate_evasions();
   for (int i = ply_list_start(0); i < ply_list_end(0); ++i)
-    std::printf("%s \n", move_to_text(MoveStack[i].move).text);
+    print_text("%s \n", move_to_text(MoveStack[i].move).text);
 }
 
 void captures_command(const char*) {
   if (!room_for_ply(false)) return;
   restart_move_list();
-  std::printf("generating captures ... \n");
+  print_text("generating captures ... \n");
   evaluate();
   generate_captures();
   for (int i = ply_list_start(SearchPly); i < ply_list_end(SearchPly); ++i) {
     const Move move = MoveStack[i].move;
     const int value = quicksee(move);
-    std::printf(" %s (%d)\n", move_to_text(move).text, value);
+    print_text(" %s (%d)\n", move_to_text(move).text, value);
   }
 }
 
@@ -69,7 +70,7 @@ void move_command(const char* args) {
   if (!room_for_ply(true)) return;
   restart_move_list();
   const Move move = text_to_move(args);
-  if (!move || !make_legal_move(move)) std::printf("illegal move: %s\n", args);
+  if (!move || !make_legal_move(move)) print_text("illegal move: %s\n", args);
 }
 
 void setboard_command(const char* args) { read_fen(args); }
@@ -79,10 +80,10 @@ void setboard_command(const char* args) { read_fen(args); }
 void undo_command(const char*) {
   if (SearchPly <= 0 || GamePly <= 0 || GameHistory[GamePly].move == 0 ||
       GameHistory[GamePly].move != PlyRecords[SearchPly - 1].move) {
-    std::printf("nothing to undo\n");
+    print_text("nothing to undo\n");
     return;
   }
   const Move move = GameHistory[GamePly].move;
-  std::printf("unmaking move: 0x%x\n", move);
+  print_text("unmaking move: 0x%x\n", move);
   unmake_move(move);
 }

@@ -6,6 +6,7 @@
 
 #include "driver/commands.h"
 #include "driver/control.h"
+#include "driver/options.h"
 #include "eval/attackmap.h"
 #include "eval/evalterms.h"
 #include "movegen/movegen.h"
@@ -14,6 +15,7 @@
 #include "position/board.h"
 #include "position/history.h"
 #include "position/makemove.h"
+#include "position/output.h"
 #include "search/search.h"
 #include "search/tt.h"
 
@@ -42,7 +44,7 @@ void reset_position() {
 
 void reset_search() {
   new_search();  // stop flag, counters, history, lines, iteration depth
-  DepthLimit = 50;
+  DepthLimit = SearchDepth = DEFAULT_DEPTH_LIMIT;
   SearchDepthCap = 255;
   SearchMode = 0;
   StopTime = 0;
@@ -52,10 +54,13 @@ void reset_search() {
   TransAge = 0;
   TimeLeft = 0;
   MovesToGo = 0;
+  Increment = 0;
+  clear_pending_lines();
   NodeLimit = 0;
-  // A failed resize leaves no table; give the next case the start-up one.
-  if (TransTable) tt_clear();
-  else if (!tt_init()) std::abort();
+  // The start-up table, cleared; a case may have resized it.
+  if (TransMegabytes == START_TABLE_MEGABYTES) tt_clear();
+  else if (!tt_resize(START_TABLE_MEGABYTES)) std::abort();
+  reset_options();
 }
 
 void reset_evaluation_state() {
@@ -74,6 +79,7 @@ void reset_engine_state() {
   reset_evaluation_state();
   reset_search();
   UciMode = 0;
+  reset_output();
   ExitStatus = -1;
   std::memset(InputLine, 0, sizeof InputLine);
 }

@@ -7,14 +7,15 @@
 #include "eval/see.h"
 #include "position/board.h"
 #include "position/makemove.h"
+#include "position/output.h"
 
 namespace {
 
 // One map as eight rows of "%02x " fields, rank 8 first.
 void print_attack_map(const uint8_t* map) {
   for (int rank = 7; rank >= 0; --rank) {
-    for (int file = 0; file < 8; ++file) std::printf("%02x ", map[rank * 16 + file]);
-    std::printf("\n");
+    for (int file = 0; file < 8; ++file) print_text("%02x ", map[rank * 16 + file]);
+    print_text("\n");
   }
 }
 
@@ -28,13 +29,13 @@ void eval_command(const char*) {
 
 void attacks_command(const char*) {
   evaluate();
-  std::printf("white attacks\n");
+  print_text("white attacks\n");
   print_attack_map(AttackMap[WHITE]);
-  std::printf("\nblack attacks\n");
+  print_text("\nblack attacks\n");
   print_attack_map(AttackMap[BLACK]);
 }
 
 void hung_command(const char*) {
   evaluate();
-  std::printf("hung value: %d\n", hung_value(SideToMove));
+  print_text("hung value: %d\n", hung_value(SideToMove));
 }

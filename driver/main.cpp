@@ -1,15 +1,20 @@
 #include <cstdio>
 
+#include <cstring>
+
 #include "driver/commands.h"
+#include "driver/control.h"
 #include "position/board.h"
 
-// Arguments and environment are not read.
-int main() {
+// The one argument read is "bench"; any other is ignored, and the
+// environment is not read.
+int main(int argc, char** argv) {
   // Replies go out at once. Input is unbuffered too, so that every line not
   // yet read is still in the descriptor, where input_ready sees it.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   std::setvbuf(stdin, nullptr, _IONBF, 0);
   std::printf("\n\t %s %s \n\n", ENGINE_NAME, ENGINE_VERSION);
   if (!initialize()) return 1;
+  if (argc > 1 && std::strcmp(argv[1], "bench") == 0) return fixed_depth_bench();
   return run_command_loop();
 }

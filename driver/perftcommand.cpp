@@ -8,6 +8,7 @@
 #include "driver/diagnostics.h"
 #include "movegen/perft.h"
 #include "position/history.h"
+#include "position/output.h"
 
 namespace {
 
@@ -27,10 +28,10 @@ void perft_command(const char* args) {
                           ? GAME_HISTORY_SIZE - 1 - GamePly
                           : PERFT_MAX_DEPTH;
   if (depth < 0 || depth > deepest) {
-    std::printf("perft needs a depth from 0 to %d\n", deepest);
+    print_text("perft needs a depth from 0 to %d\n", deepest);
     return;
   }
-  std::printf("perft for depth %d\n", depth);
+  print_text("perft for depth %d\n", depth);
   const int32_t start = clock_ms();
   prepare_root_ply();
   PlyRecords[0].in_check = 0;
@@ -38,6 +39,6 @@ void perft_command(const char* args) {
   perft(depth);
   int32_t elapsed = clock_ms() - start;
   if (elapsed == 0) elapsed = 1;
-  std::printf("Nodes: %" PRIu64 "   time: %d.%03d   Nodes/sec: %" PRIu64 "\n", NodeCount,
+  print_text("Nodes: %" PRIu64 "   time: %d.%03d   Nodes/sec: %" PRIu64 "\n", NodeCount,
               elapsed / 1000, elapsed % 1000, NodeCount / uint64_t(elapsed) * 1000);
 }

@@ -112,11 +112,8 @@ void write_all(int fd, const std::string& text) {
 
 // The start-up table again when an input resized it, so that every input
 // starts alike and a huge table does not slow the ones after.
-void restore_table_size(int32_t start_entries) {
-  if (TransEntryCount == start_entries) return;
-  std::free(TransTable);
-  TransTable = nullptr;
-  if (!tt_init()) std::abort();
+void restore_table_size() {
+  if (TransMegabytes != START_TABLE_MEGABYTES && !tt_resize(START_TABLE_MEGABYTES)) std::abort();
 }
 
 }  // namespace
@@ -141,7 +138,6 @@ void run_command_input(const uint8_t* data, size_t size) {
   std::clearerr(stdin);
 
   reset_engine_state();
-  const int32_t start_entries = TransEntryCount;
   SearchDepthCap = FUZZ_SEARCH_DEPTH;
   run_command_loop();
   require_sound_position("after the command loop");
@@ -151,5 +147,5 @@ void run_command_input(const uint8_t* data, size_t size) {
   dup2(null_fd, 0);
   close(null_fd);
   if (writer.joinable()) writer.join();
-  restore_table_size(start_entries);
+  restore_table_size();
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "position/board.h"
+#include "position/output.h"
 
 namespace {
 
@@ -10,36 +11,36 @@ namespace {
 // group 0xB0..0xBF down to -64..-49.
 void print_links(int byte) {
   for (int row = 0xB0; row >= -64; row -= 16) {
-    std::printf("\n");
-    for (int sq = row; sq < row + 16; ++sq) std::printf("%3x ", unsigned(PieceList[2 * sq + byte]));
+    print_text("\n");
+    for (int sq = row; sq < row + 16; ++sq) print_text("%3x ", unsigned(PieceList[2 * sq + byte]));
   }
-  std::printf("\n");
+  print_text("\n");
 }
 
 }  // namespace
 
 void print_board() {
-  std::printf("The Board ...\n\n");
+  print_text("The Board ...\n\n");
   for (int rank = 7; rank >= 0; --rank) {
     for (int file = 0; file < 8; ++file) {
       const int code = Board[rank * 16 + file];
-      if (code <= 14) std::printf("%3c ", PieceChar[code]);
-      else std::printf("  . ");
+      if (code <= 14) print_text("%3c ", PieceChar[code]);
+      else print_text("  . ");
     }
-    std::printf("\n");
+    print_text("\n");
   }
-  std::printf("Castle: %x\n", unsigned(CastleRights));
-  std::printf("fifty: %x\n", unsigned(FiftyCount));
-  std::printf("enpassant: %x\n", unsigned(EnPassant));
-  std::printf("side: %d\n", SideToMove);
-  std::printf("total ply: %d\n", GamePly);
-  std::printf("hash key: %08x%08x \n", key_high(HashKey), key_low(HashKey));
-  std::printf("\n\n");
+  print_text("Castle: %x\n", unsigned(CastleRights));
+  print_text("fifty: %x\n", unsigned(FiftyCount));
+  print_text("enpassant: %x\n", unsigned(EnPassant));
+  print_text("side: %d\n", SideToMove);
+  print_text("total ply: %d\n", GamePly);
+  print_text("hash key: %08x%08x \n", key_high(HashKey), key_low(HashKey));
+  print_text("\n\n");
 }
 
 void print_lists() {
-  std::printf("Next List ...\n");
+  print_text("Next List ...\n");
   print_links(0);
-  std::printf("Prev List ...\n");
+  print_text("Prev List ...\n");
   print_links(1);
 }

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cstdio>
 
 #include "position/board.h"
 #include "position/history.h"
+#include "position/output.h"
 #include "position/zobrist.h"
 
 namespace {
@@ -68,6 +70,19 @@ void read_en_passant(const char* p) {
   EnPassant = (p[0] - 'a') + (p[1] - '1') * 16;
 }
 
+// Every count from 100 on means the same (drawn), so larger ones are cut.
+constexpr int32_t MAX_FEN_FIFTY = 9999;
+
+// The halfmove field, the word after the en-passant field at p; 0 when it
+// is missing or does not start with a digit.
+void read_fifty_count(const char* p) {
+  while (*p && *p != ' ') ++p;
+  while (*p == ' ') ++p;
+  int32_t count = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) count = std::min(count * 10 + (*p - '0'), MAX_FEN_FIFTY);
+  FiftyCount = count;
+}
+
 }  // namespace
 
 uint64_t compute_hash_key() {
@@ -89,7 +104,8 @@ uint64_t compute_pawn_bits(int side) {
 }
 
 // Missing trailing fields keep their cleared values: white to move, no
-// castling rights, no en-passant square.
+// castling rights, no en-passant square, a fifty-move count of 0. The
+// full-move number is not read.
 int read_fen(const char* text) {
   clear_position();
   const char* p = read_placement(text);
@@ -97,14 +113,18 @@ int read_fen(const char* text) {
   PawnBits[WHITE] = compute_pawn_bits(WHITE);
   PawnBits[BLACK] = compute_pawn_bits(BLACK);
   if (!p) {
-    std::printf("FEN error \n");
+    print_text("FEN error \n");
     return -1;
   }
   if (*p) {
     SideToMove = (*p == 'b') ? BLACK : WHITE;
     Opponent = SideToMove ^ 1;
     ++p;
-    if (*p) read_en_passant(read_castling(p + 1));
+    if (*p) {
+      const char* en_passant = read_castling(p + 1);
+      read_en_passant(en_passant);
+      read_fifty_count(en_passant);
+    }
   }
   HashKey = compute_hash_key();
   GameHistory[0].move = 0;

@@ -70,6 +70,8 @@ inline MoveExtension extend(Move m, int ply, int mover, bool check, bool mate_th
 
 }  // namespace
 
+bool side_to_move_mated() { return in_check(SideToMove) && !first_legal_move(); }
+
 int alpha_beta(int depth, int alpha, int beta, int null_ok) {
   const int ply = SearchPly, side = SideToMove, opponent = Opponent;
   PlyRecord& r = PlyRecords[ply];
@@ -83,8 +85,8 @@ int alpha_beta(int depth, int alpha, int beta, int null_ok) {
     return 0;
   }
 
-  // 3. Repetition
-  if (is_repetition()) {
+  // 3. Repetition, or a draw by the fifty-move rule
+  if (is_repetition() || fifty_move_draw()) {
     pv_reset(ply);
     return 0;
   }

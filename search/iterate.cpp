@@ -112,7 +112,7 @@ void iterate() {
   new_search();
   int result = 0;
   const int depth_limit =
-      std::min(MateLimit > 0 ? std::min(2 * MateLimit, 255) : DepthLimit, SearchDepthCap);
+      std::min(MateLimit > 0 ? std::min(2 * MateLimit, 255) : SearchDepth, SearchDepthCap);
   if (depth_limit > 0 && !root_without_moves(result)) {
     int alpha = -INFINITE_SCORE, beta = INFINITE_SCORE, previous = 0;
     for (int n = 1;; ++n) {

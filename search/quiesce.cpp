@@ -46,8 +46,8 @@ int quiesce(int depth, int alpha, int beta) {
   // Deepest ply: the static score alone
   if (ply > MAX_SEARCH_PLY) return search_evaluate();
 
-  // Repetition
-  if (is_repetition()) return 0;
+  // Repetition, or a draw by the fifty-move rule (evasions can be quiet)
+  if (is_repetition() || fifty_move_draw()) return 0;
 
   // Stand pat; the evaluation also builds the attack maps read below
   const int stand = search_evaluate();

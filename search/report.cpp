@@ -6,6 +6,7 @@
 #include "driver/clock.h"
 #include "driver/commands.h"
 #include "movegen/perft.h"
+#include "position/output.h"
 #include "search/search.h"
 
 namespace {
@@ -18,7 +19,7 @@ int64_t search_time() { return clock_ms() - SearchStartTime; }
 // ending at the first empty entry.
 void print_root_line(int limit) {
   for (int i = 0; i < limit && i < PV_COLUMNS && RootLine[i]; ++i)
-    std::printf("%s ", move_to_text(RootLine[i]).text);
+    print_text("%s ", move_to_text(RootLine[i]).text);
 }
 
 // Moves to mate for a mate score: positive when the side to move mates.
@@ -33,25 +34,25 @@ void print_pv(int score) {
   const int64_t time = search_time();
   if (UciMode) {
     if (std::abs(score) > MATE_BAND)
-      std::printf("info depth %d score mate %d time %" PRId64 " nodes %" PRIu64 " pv ",
+      print_uci("info depth %d score mate %d time %" PRId64 " nodes %" PRIu64 " pv ",
                   IterationDepth, mate_distance(score), time, NodeCount);
     else
-      std::printf("info depth %d score cp %d time %" PRId64 " nodes %" PRIu64 " pv ",
+      print_uci("info depth %d score cp %d time %" PRId64 " nodes %" PRIu64 " pv ",
                   IterationDepth, score, time, NodeCount);
     print_root_line(IterationDepth);
   } else {
-    std::printf("%3d  %6d    %6" PRId64 "  %8" PRIu64 "    ", IterationDepth, score, time,
+    print_text("%3d  %6d    %6" PRId64 "  %8" PRIu64 "    ", IterationDepth, score, time,
                 NodeCount);
     print_root_line(IterationDepth < CONSOLE_PV_MOVES ? IterationDepth : CONSOLE_PV_MOVES);
   }
-  std::printf("\n");
+  print_text("\n");
 }
 
 void print_node_rate() {
   if (!UciMode) return;
   int64_t time = search_time();
   if (time == 0) time = 1;
-  std::printf("info nodes %" PRIu64 " nps %" PRIu64 "\n", NodeCount,
+  print_uci("info nodes %" PRIu64 " nps %" PRIu64 "\n", NodeCount,
               NodeCount / uint64_t(time) * 1000);
 }
 
@@ -61,11 +62,11 @@ void print_summary() {
   const int64_t seconds = time / 1000;
   const int64_t millis = time == 0 ? 1 : time - 1000 * seconds;
   const uint64_t divisor = time == 0 ? 1 : uint64_t(time);
-  std::printf("Time: %" PRId64 ".%03" PRId64 "  Nodes: %" PRIu64 "  Nps: %" PRIu64 " \n", seconds,
+  print_text("Time: %" PRId64 ".%03" PRId64 "  Nodes: %" PRIu64 "  Nps: %" PRIu64 " \n", seconds,
               millis, NodeCount, NodeCount / divisor * 1000);
   const ExtensionCounts& e = Extensions;
-  std::printf("check %" PRIu64 "  prom %" PRIu64 "  p7 %" PRIu64 "  single %" PRIu64
+  print_text("check %" PRIu64 "  prom %" PRIu64 "  p7 %" PRIu64 "  single %" PRIu64
               "  mt %" PRIu64 "  kt %" PRIu64 " simple %" PRIu64 " \n",
               e.check, e.prom, e.p7, e.single, e.mt, e.kt, e.simple);
-  std::printf("max hist: %u  iid_cnt: %" PRIu64 "\n", HistoryMax, IidCount);
+  print_text("max hist: %u  iid_cnt: %" PRIu64 "\n", HistoryMax, IidCount);
 }

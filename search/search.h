@@ -27,8 +27,14 @@ inline constexpr int32_t SEARCH_INFINITE = 1;
 inline constexpr int32_t SEARCH_PONDER = 2;
 
 inline int32_t SearchMode;
-// Largest iteration depth of a search, in plies.
-inline int32_t DepthLimit = 50;
+// The depth that "go depth" last set, in plies: the iteration limit of the
+// console searches ("think", "hint", "bench"). A "go" is bounded only by
+// its own depth parameter.
+inline constexpr int32_t DEFAULT_DEPTH_LIMIT = 50;
+inline int32_t DepthLimit = DEFAULT_DEPTH_LIMIT;
+// The largest iteration depth of the search about to run, set by whoever
+// starts it.
+inline int32_t SearchDepth = DEFAULT_DEPTH_LIMIT;
 // The deepest iteration of any search ("go", "think", "hint", "bench"),
 // whatever its limits say. Only the fuzz harness lowers it, so that each of
 // its inputs stays quick; for users it is never below a search's own limit.
@@ -44,6 +50,11 @@ inline bool StopFlag;
 inline int32_t IterationDepth;
 inline int32_t RootLegalCount;
 inline int64_t SearchStartTime;
+
+// The number of root lines searched and reported ("MultiPV"), 1 to
+// MAX_MULTI_PV; line 1 gives the best move.
+inline constexpr int MAX_MULTI_PV = 256;
+inline int32_t MultiPvCount = 1;
 
 // Limits of one "go" beyond the depth: a mate distance in moves (0: none),
 // and the root moves to search (count 0: all of them).
@@ -86,6 +97,12 @@ void score_moves(Move hash_move);
 void score_captures();
 Move pick_move();
 void record_cutoff(Move move, int depth, int score);
+
+// The fifty-move rule: 100 half-moves without a capture or pawn move draw,
+// unless the side to move is checkmated.
+inline constexpr int FIFTY_MOVE_PLIES = 100;
+bool side_to_move_mated();
+inline bool fifty_move_draw() { return FiftyCount >= FIFTY_MOVE_PLIES && !side_to_move_mated(); }
 
 // The tree below the root (quiesce.cpp, alphabeta.cpp).
 int quiesce(int depth, int alpha, int beta);

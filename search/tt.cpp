@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
 #if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
 #endif
 
 #include "position/board.h"
+#include "position/output.h"
 #include "search/search.h"
 
 namespace {
@@ -29,37 +32,38 @@ TransEntry* allocate_block(size_t bytes) {
   return static_cast<TransEntry*>(block);
 }
 
-// On failure the table is left empty (no block, no entries): nothing may
-// touch it before the program ends. A count that an int32 cannot hold fails
-// like a refused allocation.
-bool allocate(size_t bytes, int64_t entries) {
-  const bool countable = entries > 0 && entries <= INT32_MAX;
-  TransTable = countable ? allocate_block(bytes) : nullptr;
-  if (!TransTable) {
-    TransEntryCount = 0;
-    std::printf("ERROR: Couldn't allocate memory for hash table\n");
-    return false;
-  }
-  TransEntryCount = int32_t(entries);
+size_t physical_memory() {
+  const long pages = sysconf(_SC_PHYS_PAGES), page = sysconf(_SC_PAGESIZE);
+  return pages > 0 && page > 0 ? size_t(pages) * size_t(page) : SIZE_MAX;
+}
+
+}  // namespace
+
+// A table larger than the machine's memory is refused before the kernel is
+// asked, since an overcommitting kernel would grant it and end the process
+// as it is cleared.
+bool tt_resize(int64_t megabytes) {
+  if (megabytes < 1 || uint64_t(megabytes) > physical_memory() / MEGABYTE) return false;
+  const size_t bytes = size_t(megabytes) * MEGABYTE;
+  TransEntry* block = allocate_block(bytes);
+  if (!block) return false;
+  std::free(TransTable);
+  TransTable = block;
+  TransEntryCount = bytes / sizeof(TransEntry);
+  TransMegabytes = megabytes;
   tt_set_slot_factor();
   tt_clear();
   return true;
 }
 
-}  // namespace
-
-bool tt_init() { return allocate(4 * MEGABYTE, 262144); }
-
-// The last 32 bytes of a resized block are never used.
-bool tt_resize(int megabytes) {
-  std::free(TransTable);
-  TransTable = nullptr;
-  const size_t bytes = size_t(megabytes) * MEGABYTE;
-  return allocate(bytes, int64_t(bytes / sizeof(TransEntry)) - 2);
+bool tt_init() {
+  if (tt_resize(START_TABLE_MEGABYTES)) return true;
+  print_text("ERROR: Couldn't allocate memory for hash table\n");
+  return false;
 }
 
 void tt_clear() {
-  if (TransTable) std::memset(TransTable, 0, size_t(TransEntryCount) * sizeof(TransEntry));
+  if (TransTable) std::memset(TransTable, 0, TransEntryCount * sizeof(TransEntry));
 }
 
 // Probing and storing. Both work on the slot of the current HashKey.

@@ -15,7 +15,10 @@ struct TransEntry {
 static_assert(sizeof(TransEntry) == 16);
 
 inline TransEntry* TransTable;
-inline int32_t TransEntryCount;
+inline uint64_t TransEntryCount;
+// The table's size in MiB, as the "Hash" option gives it.
+inline int64_t TransMegabytes;
+inline constexpr int64_t START_TABLE_MEGABYTES = 4;
 // Age of the current search, 0..63; entries of other ages are replaceable.
 inline uint32_t TransAge;
 
@@ -23,9 +26,10 @@ inline uint32_t TransAge;
 // allocation failed, after printing the error line; the program must end
 // then with status 1.
 bool tt_init();
-// Replaces the table by one of the given size in MiB and clears it; false
-// as tt_init, with the table left empty (TransTable null, no entries).
-bool tt_resize(int megabytes);
+// Replaces the table by a cleared one of the given size in MiB. False when
+// the new table cannot be had (the machine refuses it or has less memory):
+// the old table then stays as it was.
+bool tt_resize(int64_t megabytes);
 // Zero-fills every entry.
 void tt_clear();
 
@@ -35,16 +39,16 @@ inline unsigned __int128 TransSlotFactor;
 // key modulo the entry count without a division: the fractional part of
 // key / count, kept in the low 128 bits of key * TransSlotFactor, times
 // count gives the remainder in its top 64 bits. Exact for every 64-bit key
-// and every count below 2^32.
+// and count, since the factor has 128 bits (Lemire, Kaser and Kurz).
 inline uint64_t tt_slot_index(uint64_t key) {
   const unsigned __int128 fraction = TransSlotFactor * key;
-  const uint64_t count = uint64_t(TransEntryCount);
+  const uint64_t count = TransEntryCount;
   const unsigned __int128 low = (fraction & UINT64_MAX) * count >> 64;
   const unsigned __int128 high = (fraction >> 64) * count;
   return uint64_t((low + high) >> 64);
 }
 inline void tt_set_slot_factor() {
-  TransSlotFactor = ~static_cast<unsigned __int128>(0) / uint64_t(TransEntryCount) + 1;
+  TransSlotFactor = ~static_cast<unsigned __int128>(0) / TransEntryCount + 1;
 }
 
 // Starts loading the slot of the current HashKey for a probe soon after.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "driver/clock.h"
 #include "driver/commands.h"
@@ -41,6 +42,7 @@ struct AllocationCase {
   int32_t mode;
   int64_t share, left_after;
   const char* line;  // the console line of the allocation
+  int64_t increment = 0, overhead = 0;
 };
 
 const AllocationCase AllocationCases[] = {
@@ -54,6 +56,18 @@ const AllocationCase AllocationCases[] = {
      "Using 1.000  secs out of 22.000 time left\n"},
     {"Ply80Divides18", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 80, 1800, 0, 0, 100, 1700,
      "Using 0.100  secs out of 1.700 time left\n"},
+    // Three quarters of the increment are added, as far as half the clock.
+    {"IncrementAddsThreeQuarters", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0, 60000, 0, 0, 2250, 57750,
+     "Using 2.250  secs out of 57.750 time left\n", 1000},
+    {"IncrementStopsAtHalfTheClock", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0, 1000, 0, 0, 500, 500,
+     "Using 0.500  secs out of 0.500 time left\n", 2000},
+    {"IncrementNeverLowersTheShare", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0, 10000, 1, 0, 8000, 2000,
+     "Using 8.000  secs out of 2.000 time left\n", 1000},
+    // The overhead comes off the share, which never goes below nothing.
+    {"OverheadTakenOff", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0, 60000, 0, 0, 1000, 59000,
+     "Using 1.000  secs out of 59.000 time left\n", 0, 500},
+    {"OverheadBeyondTheShare", "4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0, 1000, 0, 0, 0, 1000,
+     "Using 0.000  secs out of 1.000 time left\n", 0, 100},
 };
 
 class Allocation : public EngineTest, public testing::WithParamInterface<AllocationCase> {};
@@ -65,6 +79,8 @@ TEST_P(Allocation, SharesTheClock) {
   TimeLeft = c.time_left;
   MovesToGo = c.moves_to_go;
   SearchMode = c.mode;
+  Increment = c.increment;
+  MoveOverhead = c.overhead;
   UciMode = 0;
   testing::internal::CaptureStdout();
   const int64_t before = clock_ms();
@@ -106,7 +122,8 @@ std::string go_parameters(const char* args) {
 
 TEST_F(GoParameters, ModesClocksAndLimits) {
   set_position(START_FEN);
-  EXPECT_EQ(go_parameters("wtime 60000 btime 1 movestogo 20"), "got 20 from line 20\n");
+  EXPECT_EQ(go_parameters("wtime 60000 btime 1 movestogo 20"),
+            "info string got 20 from line 20\n");
   EXPECT_EQ(SearchMode, 0);
   EXPECT_EQ(MovesToGo, 20);
   EXPECT_EQ(TimeLeft, 60000 - 2400);
@@ -134,12 +151,36 @@ TEST_F(GoParameters, ModesClocksAndLimits) {
   EXPECT_LT(StopTime, clock_ms() + 1000);
   go_parameters("depth");
   EXPECT_EQ(DepthLimit, 0);
+  EXPECT_EQ(SearchDepth, 0);
+
+  // A depth bounds its own "go" only: the next is bounded by its clock, and
+  // without one by nothing but "stop". The console's depth stays.
+  go_parameters("depth 5");
+  go_parameters("wtime 60000 btime 60000");
+  EXPECT_EQ(SearchDepth, DEFAULT_DEPTH_LIMIT);
+  EXPECT_EQ(DepthLimit, 5);
+  EXPECT_GE(StopTime, clock_ms() + 1000);
+  go_parameters("");
+  EXPECT_EQ(StopTime, std::numeric_limits<int64_t>::max());
+
+  // The side to move's increment only.
+  go_parameters("wtime 1000 btime 1000 winc 300 binc 700");
+  EXPECT_EQ(Increment, 300);
+  go_parameters("wtime 1000 btime 1000");
+  EXPECT_EQ(Increment, 0);
 
   // movetime stops a little early; nodes and mate need no clock.
   const int64_t now = clock_ms();
   go_parameters("movetime 1000");
   EXPECT_GE(StopTime, now + 1000 - 20);
   EXPECT_LE(StopTime, clock_ms() + 1000);
+  MoveOverhead = 300;  // taken off movetime too
+  go_parameters("movetime 1000");
+  EXPECT_GE(StopTime, now + 700 - 20);
+  EXPECT_LE(StopTime, clock_ms() + 700);
+  go_parameters("movetime 100");
+  EXPECT_LE(StopTime, clock_ms());
+  MoveOverhead = 0;
   go_parameters("nodes 5000");
   EXPECT_EQ(NodeLimit, 5000u);
   EXPECT_EQ(StopTime, std::numeric_limits<int64_t>::max());
@@ -237,6 +278,55 @@ TEST_F(Report, SummaryAndRate) {
   const std::string uci = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(like(uci, "info nodes 777 nps #\n")) << uci;
   UciMode = 0;
+}
+
+// Runs the command loop on input written from another thread (it may be
+// more than the pipe holds) and then closed; returns what was printed.
+class SearchInput : public EngineTest {
+ protected:
+  std::string run_loop_on(const std::string& input) {
+    testing::internal::CaptureStdout();
+    std::thread writer([&] {
+      feed_input(input);
+      close_input();
+    });
+    run_command_loop();
+    writer.join();
+    return testing::internal::GetCapturedStdout();
+  }
+};
+
+// In UCI mode the lines that come during a search wait, in order, and run
+// after its "bestmove". More than the ring's limit stops the search as
+// "stop" would, and still no line is lost.
+TEST_F(SearchInput, LinesDuringASearchRunAfterItsAnswer) {
+  UciMode = 1;
+  constexpr int LINES = 15000;  // about 1.3 MB
+  std::string input = "position startpos\ngo infinite\n";
+  for (int i = 0; i < LINES; ++i)
+    input += "waiting-line-" + std::to_string(100000 + i) + std::string(64, 'x') + "\n";
+  input += "perft 1\n";
+  const std::string out = run_loop_on(input);
+  EXPECT_EQ(ExitStatus, 1);  // end of input, after the last line ran
+  const size_t best = out.find("bestmove ");
+  ASSERT_NE(best, std::string::npos);
+  EXPECT_EQ(out.find("bestmove ", best + 1), std::string::npos);
+  size_t at = best;
+  for (int i = 0; i < LINES; ++i) {
+    const std::string line =
+        "info string illegal command: waiting-line-" + std::to_string(100000 + i);
+    at = out.find(line, at);
+    ASSERT_NE(at, std::string::npos) << "line " << i << " lost or out of order";
+  }
+  EXPECT_NE(out.find("info string Nodes: 20 ", at), std::string::npos);
+  UciMode = 0;
+}
+
+// At the console they are refused, as before.
+TEST_F(SearchInput, ConsoleRefusesLinesDuringASearch) {
+  const std::string out = run_loop_on("go depth 3\nboard\n");
+  EXPECT_NE(out.find("Unexpected command: board\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("The Board"), std::string::npos) << out;
 }
 
 }  // namespace

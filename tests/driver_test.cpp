@@ -9,6 +9,7 @@
 
 #include "driver/clock.h"
 #include "driver/commands.h"
+#include "driver/control.h"
 #include "search/tt.h"
 #include "test_support.h"
 
@@ -110,17 +111,17 @@ TEST_F(Dispatch, QuitSaysByeAndEndsWithStatusZero) {
   EXPECT_EQ(ExitStatus, 0);
 }
 
-// A table that cannot be had: the error line, no table left behind, and
-// the program ends with status 1.
-TEST_F(Dispatch, FailedTableAllocationEndsWithStatusOne) {
+// A table that cannot be had leaves the old one as it was, and the
+// "setoption" path says so and goes on.
+TEST_F(Dispatch, RefusedTableKeepsTheOldOne) {
+  TransTable[7].key_low = 1234;
   testing::internal::CaptureStdout();
-  EXPECT_FALSE(tt_resize(0));        // no room for one entry: a count below 1
-  EXPECT_FALSE(tt_resize(1 << 30));  // a petabyte
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "ERROR: Couldn't allocate memory for hash table\n"
-            "ERROR: Couldn't allocate memory for hash table\n");
-  EXPECT_EQ(TransTable, nullptr);
-  EXPECT_EQ(TransEntryCount, 0);
+  EXPECT_FALSE(tt_resize(0));
+  EXPECT_FALSE(tt_resize(1 << 30));  // a petabyte: more than the machine has
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(TransEntryCount, 262144u);
+  EXPECT_EQ(TransMegabytes, 4);
+  EXPECT_EQ(TransTable[7].key_low, 1234u) << "the old table is kept, not cleared";
 #ifndef TARVEX_SANITIZED  // the sanitizers reserve far more address space than the limit
   // The "setoption" path, with 100 MiB of address space left to the process.
   rlimit saved{};
@@ -135,9 +136,11 @@ TEST_F(Dispatch, FailedTableAllocationEndsWithStatusOne) {
   ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
   const std::string out = run("setoption name Hash value 200");
   ASSERT_EQ(setrlimit(RLIMIT_AS, &saved), 0);
-  EXPECT_EQ(out, "setting hash size to 200\nERROR: Couldn't allocate memory for hash table\n");
-  EXPECT_EQ(ExitStatus, 1);
-  EXPECT_EQ(TransTable, nullptr);
+  EXPECT_EQ(out,
+            "setting hash size to 200\n"
+            "could not allocate 200 MiB for the hash table: keeping 4 MiB\n");
+  EXPECT_EQ(ExitStatus, -1);
+  EXPECT_EQ(TransEntryCount, 262144u);
 #endif
 }
 
@@ -154,23 +157,86 @@ TEST_F(Dispatch, ReadNumberSaturates) {
   for (const auto& c : cases) EXPECT_EQ(read_number(c.text), c.value) << '"' << c.text << '"';
 }
 
+// Every size within the range is given as asked, in whole MiB of 16-byte
+// entries; anything else keeps the table and says why.
 TEST_F(Dispatch, HashOptionSizesTheTable) {
   const struct {
     const char* line;
-    int32_t entries;
+    uint64_t entries;
+    const char* out;
   } cases[] = {
-      {"setoption name Hash value 1", 16 * 65536 - 2},
-      {"setoption name Hash value 8", 8 * 65536 - 2},
-      {"setoption name hash value -5", 4 * 65536 - 2},
-      {"SETOPTION NAME HASH VALUE 5", 5 * 65536 - 2},
-      {"setoption name Hash  value 64", 5 * 65536 - 2},  // ignored
-      {"setoption name Hash", 5 * 65536 - 2},            // ignored
+      {"setoption name Hash value 1", 1 * 65536, "setting hash size to 1\n"},
+      {"setoption name Hash value 8", 8 * 65536, "setting hash size to 8\n"},
+      {"SETOPTION NAME HASH VALUE 5", 5 * 65536, "setting hash size to 5\n"},
+      {"setoption name Hash  value   64 ", 64 * 65536, "setting hash size to 64\n"},
+      {"setoption name hash value -5", 64 * 65536,
+       "invalid value for option Hash: '-5' (an integer from 1 to 65536)\n"},
+      {"setoption name Hash value 0", 64 * 65536,
+       "invalid value for option Hash: '0' (an integer from 1 to 65536)\n"},
+      {"setoption name Hash value 65537", 64 * 65536,
+       "invalid value for option Hash: '65537' (an integer from 1 to 65536)\n"},
+      {"setoption name Hash value 12abc", 64 * 65536,
+       "invalid value for option Hash: '12abc' (an integer from 1 to 65536)\n"},
+      {"setoption name Hash", 64 * 65536,
+       "invalid value for option Hash: '' (an integer from 1 to 65536)\n"},
+      {"setoption name Hash value 4", 262144, "setting hash size to 4\n"},  // the start-up size
   };
   for (const auto& c : cases) {
-    run(c.line);
+    EXPECT_EQ(run(c.line), c.out) << c.line;
     EXPECT_EQ(TransEntryCount, c.entries) << c.line;
     EXPECT_EQ(ExitStatus, -1) << c.line;
   }
+}
+
+// The other options: names without regard to case, several words, values
+// checked against the announced type and range.
+TEST_F(Dispatch, OptionsTakeGoodValuesAndKeepTheOldOnBadOnes) {
+  const struct {
+    const char* line;
+    const char* out;
+    int32_t multi_pv;
+    int64_t overhead;
+  } cases[] = {
+      {"setoption name Ponder value true", "", 1, 0},
+      {"setoption name ponder value FALSE", "", 1, 0},
+      {"setoption name Ponder value maybe",
+       "invalid value for option Ponder: 'maybe' (true or false)\n", 1, 0},
+      {"setoption name MultiPV value 3", "", 3, 0},
+      {"setoption name multipv value 257",
+       "invalid value for option MultiPV: '257' (an integer from 1 to 256)\n", 3, 0},
+      {"setoption name Move Overhead value 250", "", 3, 250},
+      {"setoption name move   OVERHEAD value 5001",
+       "invalid value for option Move Overhead: '5001' (an integer from 0 to 5000)\n", 3, 250},
+      {"setoption name Move Overhead value", 
+       "invalid value for option Move Overhead: '' (an integer from 0 to 5000)\n", 3, 250},
+      {"setoption name Threads value 2", "unsupported option: Threads value 2\n", 3, 250},
+      {"setoption name Move", "unsupported option: Move\n", 3, 250},
+      {"setoption Hash value 8", "", 3, 250},  // no "name": ignored
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(run(c.line), c.out) << c.line;
+    EXPECT_EQ(MultiPvCount, c.multi_pv) << c.line;
+    EXPECT_EQ(MoveOverhead, c.overhead) << c.line;
+  }
+  TransTable[7].key_low = 1234;
+  EXPECT_EQ(run("setoption name Clear Hash"), "");
+  EXPECT_EQ(TransTable[7].key_low, 0u);
+}
+
+// In UCI mode the engine's own lines are info strings.
+TEST_F(Dispatch, UciModeSaysItsOwnTextAsInfoStrings) {
+  UciMode = 1;
+  EXPECT_EQ(run("setoption name Hash value 0"),
+            "info string invalid value for option Hash: '0' (an integer from 1 to 65536)\n");
+  EXPECT_EQ(run("xyzzy"), "info string illegal command: xyzzy\n");
+  EXPECT_EQ(run("isready"), "readyok\n");
+  EXPECT_EQ(run("position startpos moves e2e4 e2e4"), "info string Error, Invalid move: e2e4 \n");
+  const std::string board = run("board");
+  size_t lines = 0;
+  for (size_t at = 0; at < board.size(); at = board.find('\n', at) + 1, ++lines)
+    EXPECT_EQ(board.compare(at, 12, "info string "), 0) << board;
+  EXPECT_GT(lines, 10u);
+  UciMode = 0;
 }
 
 TEST_F(Dispatch, BlankLinesDoNothing) {

@@ -19,7 +19,7 @@ std::vector<Move> root_line() { return {RootLine, RootLine + RootLineLength}; }
 // A console search to `depth` iterations; its output.
 std::string search_position(const char* fen, int depth, uint64_t node_limit = 0) {
   set_position(fen);
-  DepthLimit = depth;
+  SearchDepth = depth;
   SearchMode = 0;
   StopTime = INT64_MAX;
   NodeLimit = node_limit;

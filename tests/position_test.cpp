@@ -86,13 +86,16 @@ TEST_F(Fen, StartPosition) {
 TEST_F(Fen, Fields) {
   struct Case {
     const char* fen;
-    int side, castle, ep;
+    int side, castle, ep, fifty = 0;
   } cases[] = {
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq e3 0 2", BLACK, 15, 0x24},
       {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", WHITE, 0, NO_SQUARE},
       {"4k3/8/8/8/8/8/8/4K3 w Kq - 0 1", WHITE, 9, NO_SQUARE},
       {"4k3/8/8/8/8/8/8/4K3 w q-K - 0 1", WHITE, 1, NO_SQUARE},
-      {"4k3/8/8/8/8/8/8/4K3 w KQkq - 37 80", WHITE, 15, NO_SQUARE},
+      {"4k3/8/8/8/8/8/8/4K3 w KQkq - 37 80", WHITE, 15, NO_SQUARE, 37},
+      {"4k3/8/8/8/8/8/8/4K3 b - e3 100", BLACK, 0, 0x24, 100},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 99999999999 1", WHITE, 0, NO_SQUARE, 9999},
+      {"4k3/8/8/8/8/8/8/4K3 w - - x7 1", WHITE, 0, NO_SQUARE, 0},
       {"4k3/8/8/8/8/8/8/4K3 x KQkq d6", WHITE, 15, 0x53},
       // Texts that end early keep the cleared values of the missing fields.
       {"4k3/8/8/8/8/8/8/4K3", WHITE, 0, NO_SQUARE},
@@ -107,7 +110,7 @@ TEST_F(Fen, Fields) {
     EXPECT_EQ(Opponent, c.side ^ 1) << c.fen;
     EXPECT_EQ(CastleRights, c.castle) << c.fen;
     EXPECT_EQ(EnPassant, c.ep) << c.fen;
-    EXPECT_EQ(FiftyCount, 0) << c.fen;
+    EXPECT_EQ(FiftyCount, c.fifty) << c.fen;
     EXPECT_EQ(HashKey, compute_hash_key()) << c.fen;
   }
 }

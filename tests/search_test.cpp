@@ -572,6 +572,32 @@ TEST_F(FullWidth, FindsMates) {
   }
 }
 
+// The fifty-move rule: a node whose count reaches 100 half-moves is a draw
+// whatever the material, unless its side to move is checkmated, and its
+// line ends there. A capture or pawn move starts the count again.
+TEST_F(FullWidth, FiftyMoveRuleDraws) {
+  struct Case {
+    const char* fen;
+    int expected_min, expected_max, line_length;
+  } cases[] = {
+      {"7k/8/8/8/8/8/8/KQ6 w - - 99 1", 0, 0, 1},                 // every move draws
+      {"7k/8/8/8/8/8/8/KQ6 w - - 98 1", 0, 0, 2},                 // so does every reply
+      {"7k/8/8/8/8/8/8/KQ6 w - - 0 1", 500, 32000, 8},            // no rule yet: a queen up
+      {"7k/8/6K1/8/8/8/Q7/8 w - - 99 1", 32766, 32766, 1},        // mate on the 100th
+      {"7k/8/8/8/8/8/r7/KQ6 w - - 99 1", 500, 32000, 8},          // Kxa2 or Qxa2 restarts it
+      {"7k/8/8/8/8/8/8/K7 b - - 150 1", 0, 0, 0},                 // drawn before it moves
+  };
+  for (const Case& c : cases) {
+    reset_search(c.fen);
+    const int score = alpha_beta(8 * ONE_PLY, -INFINITE_SCORE, INFINITE_SCORE, 1);
+    EXPECT_GE(score, c.expected_min) << c.fen;
+    EXPECT_LE(score, c.expected_max) << c.fen;
+    if (c.line_length < 8) {
+      EXPECT_EQ(PvLength[0], c.line_length) << c.fen;
+    }
+  }
+}
+
 // ---------------------------------------------------------------- PV
 
 TEST_F(PvLine, RootLineEndsWhereRowZeroEnds) {

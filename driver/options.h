@@ -1,0 +1,13 @@
+// The UCI options: one table declares each option's name, type, default
+// and range; "uci" announces it and "setoption" sets values from it.
+#pragma once
+
+// Prints one "option name ..." line per option, in table order.
+void announce_options();
+// "setoption name <words> [value <words>]": the name is compared without
+// regard to case; a value the option cannot take keeps the old one and is
+// answered with a line saying why.
+void setoption_command(const char* args);
+// Every option back at its default (the table keeps its current block when
+// it already has the default size).
+void reset_options();
