@@ -18,8 +18,28 @@ constexpr int ASPIRATION = 100;
 // Best root score found so far in the current search_root call.
 int RootBestScore;
 
-// Whether "go searchmoves" left this root move out.
+// Whether the running search reports several lines ("MultiPV" above 1): it
+// then prints whole iterations only, no new best moves or failed windows.
+bool MultiLine;
+
+// The lines of the iteration being searched (the first LinesDone of them
+// completed) and, after it, the lines reported; Previous holds the last
+// completed iteration's lines while the next one is searched.
+RootLineResult Lines[MAX_MULTI_PV];
+RootLineResult Previous[MAX_MULTI_PV];
+int LinesDone;
+
+// Whether a line of Lines[0 .. count) starts with the move.
+bool among_lines(Move move, int count) {
+  for (int i = 0; i < count; ++i)
+    if (Lines[i].moves[0] == move) return true;
+  return false;
+}
+
+// Whether this root move is left out: not among "go searchmoves", or the
+// move of a line already completed in this iteration.
 bool excluded_root_move(Move move) {
+  if (among_lines(move, LinesDone)) return true;
   if (RootMoveCount == 0) return false;
   const Move* const begin = RootMoves;
   const Move* const end = begin + RootMoveCount;
@@ -35,9 +55,99 @@ bool root_without_moves(int& score) {
   return true;
 }
 
+// The number of legal root moves within "go searchmoves".
+int searchable_root_moves() {
+  PlyRecords[0].move_list_start = 0;
+  generate_moves();
+  int count = 0;
+  for (int i = ply_list_start(0); i < ply_list_end(0); ++i) {
+    const Move move = MoveStack[i].move;
+    if (excluded_root_move(move) || !make_legal_move(move)) continue;
+    unmake_move(move);
+    ++count;
+  }
+  return count;
+}
+
 // A mate in MateLimit moves or fewer for the side to move.
 bool mate_limit_reached(int score) {
   return MateLimit > 0 && score > MATE_BAND && (MATE_SCORE + 1 - score) / 2 <= MateLimit;
+}
+
+// How a root score relates to the window it was searched with.
+int window_bound(int score, int alpha, int beta) {
+  if (score >= beta) return BOUND_LOWER;
+  if (score <= alpha) return BOUND_UPPER;
+  return BOUND_EXACT;
+}
+
+// The lines to report after a stop in the middle of an iteration: those it
+// completed, then the previous iteration's lines not already among them, up
+// to `count`. The line being searched at the stop is dropped: it saw only
+// part of the root moves, or only its failed window. Returns the number of
+// lines kept, 0 when the stop came in iteration 1's first line.
+int merge_previous_lines(int count) {
+  int kept = LinesDone;
+  for (int i = 0; i < count && kept < count; ++i) {
+    const RootLineResult& line = Previous[i];
+    if (line.depth == 0 || among_lines(line.moves[0], kept)) continue;
+    Lines[kept++] = line;
+  }
+  return kept;
+}
+
+void print_lines(int count) {
+  for (int i = 0; i < count; ++i) {
+    const RootLineResult& line = Lines[i];
+    print_line(MultiLine ? i + 1 : 0, line.depth, line.score, BOUND_EXACT, line.moves);
+  }
+}
+
+// What a search of one line reports after a stop: the score, the iteration
+// it comes from and its bound.
+struct StopResult {
+  int score, depth, bound;
+};
+
+// Searches line LinesDone of iteration n inside a window around the line's
+// previous score, and with the full window when that fails. Returns whether
+// its last search was whole and inside its window; the line is then in
+// Lines[LinesDone]. After a stop, `stop` holds what one line reports: the
+// stopped search counts once two root moves were searched; otherwise the
+// failed window's result stands, or the previous iteration's.
+bool search_line(int n, StopResult& stop) {
+  // The line's previous move is its hash move.
+  const RootLineResult& before = Previous[LinesDone];
+  restore_root_line(before);
+  int alpha = -INFINITE_SCORE, beta = INFINITE_SCORE;
+  if (n > 1) {
+    alpha = std::max(before.score - ASPIRATION, -INFINITE_SCORE);
+    beta = std::min(before.score + ASPIRATION, +INFINITE_SCORE);
+  }
+  int score = search_root(ONE_PLY * n, alpha, beta);
+  bool whole = !StopFlag;  // every root move was searched
+  search_poll();
+  const int bound = window_bound(score, alpha, beta);
+  if (bound != BOUND_EXACT) whole = false;
+
+  // The window failed: report it and search again with the full window.
+  if (!StopFlag && bound != BOUND_EXACT) {
+    if (!MultiLine) print_pv(score, bound);
+    const int wide = search_root(ONE_PLY * n, -INFINITE_SCORE, INFINITE_SCORE);
+    whole = !StopFlag;
+    search_poll();
+    if (StopFlag) {
+      stop = RootLegalCount > 1 ? StopResult{wide, n, BOUND_EXACT} : StopResult{score, n, bound};
+      if (whole) save_root_line(Lines[LinesDone], wide, n);
+      return whole;
+    }
+    score = wide;
+  } else if (StopFlag) {
+    stop = RootLegalCount > 1 ? StopResult{score, n, bound}
+                              : StopResult{before.score, n - 1, BOUND_EXACT};
+  }
+  if (whole) save_root_line(Lines[LinesDone], score, n);
+  return whole;
 }
 
 }  // namespace
@@ -57,6 +167,8 @@ void new_search() {
   RootLineLength = 0;
   std::memset(HistoryTable, 0, sizeof HistoryTable);
   IterationDepth = 0;
+  MultiLine = false;
+  LinesDone = 0;
   SearchStartTime = clock_ms();
 }
 
@@ -101,59 +213,60 @@ int search_root(int depth, int alpha, int beta) {
     if (score <= alpha) continue;
     const Move previous_best = RootLine[0];
     pv_update(0, move);
-    if (IterationDepth > 2 && move != previous_best) print_pv(score);
+    if (IterationDepth > 2 && move != previous_best && !MultiLine)
+      print_pv(score, score >= beta ? BOUND_LOWER : BOUND_EXACT);
     if (score >= beta) return score;
     alpha = score;
   }
   return RootBestScore;
 }
 
+// Iteration n searches its lines in order, each with the moves of the lines
+// before it left out. One line is the plain search.
 void iterate() {
   new_search();
-  int result = 0;
+  StopResult last = {0, 0, BOUND_EXACT};  // printed when no lines are reported
+  int reported = 0;                       // the lines of Lines printed at the end
   const int depth_limit =
       std::min(MateLimit > 0 ? std::min(2 * MateLimit, 255) : SearchDepth, SearchDepthCap);
-  if (depth_limit > 0 && !root_without_moves(result)) {
-    int alpha = -INFINITE_SCORE, beta = INFINITE_SCORE, previous = 0;
+  if (depth_limit > 0 && !root_without_moves(last.score)) {
+    MultiLine = MultiPvCount > 1;
+    const int line_count =
+        MultiLine ? std::min(int(MultiPvCount), searchable_root_moves()) : 1;
+    std::memset(Lines, 0, sizeof Lines[0] * size_t(line_count));
     for (int n = 1;; ++n) {
-      // Search the iteration inside the aspiration window.
       IterationDepth = n;
-      int score = search_root(ONE_PLY * n, alpha, beta);
-      search_poll();
+      std::copy(Lines, Lines + line_count, Previous);
+      int first_line_legal = 0;
+      for (LinesDone = 0; LinesDone < line_count; ++LinesDone) {
+        const bool whole = search_line(n, last);
+        if (LinesDone == 0) first_line_legal = RootLegalCount;
+        if (StopFlag) {
+          if (whole) ++LinesDone;
+          break;
+        }
+      }
+      // Several lines keep the whole ones; one line, or none kept, prints the
+      // stop result with the root line as the stopped search left it.
       if (StopFlag) {
-        result = RootLegalCount > 1 ? score : previous;
+        reported = MultiLine ? merge_previous_lines(line_count) : 0;
+        if (reported > 0) restore_root_line(Lines[0]);
         break;
       }
 
-      // The window failed: report it and search again with the full window.
-      if (score <= alpha || score >= beta) {
-        print_pv(score);
-        const int wide = search_root(ONE_PLY * n, -INFINITE_SCORE, INFINITE_SCORE);
-        search_poll();
-        if (StopFlag) {
-          result = RootLegalCount > 1 ? wide : score;
-          break;
-        }
-        score = wide;
-      }
-      result = score;
-
+      // Line 1 gives the best move.
+      restore_root_line(Lines[0]);
+      reported = line_count;
       // A single reply to check ends a timed search after iteration 4.
-      if (n > 3 && RootLegalCount == 1) {
-        if (in_check(SideToMove) && SearchMode == 0) break;
-        print_pv(score);
-      } else if (n > 2) {
-        print_pv(score);
-      }
-      if (n + 1 > depth_limit || mate_limit_reached(score)) break;
-
-      alpha = std::max(score - ASPIRATION, -INFINITE_SCORE);
-      beta = std::min(score + ASPIRATION, +INFINITE_SCORE);
-      previous = score;
+      if (n > 3 && first_line_legal == 1 && in_check(SideToMove) && SearchMode == 0) break;
+      if (n > 2) print_lines(line_count);
+      if (n + 1 > depth_limit || mate_limit_reached(Lines[0].score)) break;
     }
+    LinesDone = 0;
   }
   // A "quit" or the end of input during the search ends the program silently.
   if (ExitStatus >= 0) return;
-  print_pv(result);
+  if (reported > 0) print_lines(reported);
+  else print_line(0, last.depth, last.score, last.bound, RootLine);
   print_summary();
 }

@@ -1,4 +1,7 @@
-// The PV table and the root line copied from its row 0.
+// The PV table, the root line copied from its row 0, and the saved root
+// lines of a search with several lines.
+#include <cstring>
+
 #include "search/search.h"
 
 // Row p reads row p + 1 for p up to the deepest full-width ply, and no line
@@ -22,4 +25,16 @@ void pv_update(int ply, Move move) {
   RootLineLength = length;
   for (int i = 0; i < length; ++i) RootLine[i] = row[i];
   RootLine[length] = 0;
+}
+
+void save_root_line(RootLineResult& line, int score, int depth) {
+  std::memcpy(line.moves, RootLine, sizeof RootLine);
+  line.length = RootLineLength;
+  line.score = score;
+  line.depth = depth;
+}
+
+void restore_root_line(const RootLineResult& line) {
+  std::memcpy(RootLine, line.moves, sizeof RootLine);
+  RootLineLength = line.length;
 }

@@ -15,11 +15,11 @@ constexpr int CONSOLE_PV_MOVES = 10;
 
 int64_t search_time() { return clock_ms() - SearchStartTime; }
 
-// The root line's moves, each followed by a blank: at most `limit` of them,
+// A line's moves, each followed by a blank: at most `limit` of them,
 // ending at the first empty entry.
-void print_root_line(int limit) {
-  for (int i = 0; i < limit && i < PV_COLUMNS && RootLine[i]; ++i)
-    print_text("%s ", move_to_text(RootLine[i]).text);
+void print_moves(const Move* moves, int limit) {
+  for (int i = 0; i < limit && i < PV_COLUMNS && moves[i]; ++i)
+    print_text("%s ", move_to_text(moves[i]).text);
 }
 
 // Moves to mate for a mate score: positive when the side to move mates.
@@ -28,25 +28,34 @@ int mate_distance(int score) {
   return -((MATE_SCORE - std::abs(score)) / 2);
 }
 
+const char* bound_text(int bound) {
+  if (bound == BOUND_LOWER) return " lowerbound";
+  if (bound == BOUND_UPPER) return " upperbound";
+  return "";
+}
+
 }  // namespace
 
-void print_pv(int score) {
+void print_line(int number, int depth, int score, int bound, const Move* moves) {
   const int64_t time = search_time();
   if (UciMode) {
+    print_uci("info depth %d", depth);
+    if (number > 0) print_uci(" multipv %d", number);
     if (std::abs(score) > MATE_BAND)
-      print_uci("info depth %d score mate %d time %" PRId64 " nodes %" PRIu64 " pv ",
-                  IterationDepth, mate_distance(score), time, NodeCount);
+      print_uci(" score mate %d", mate_distance(score));
     else
-      print_uci("info depth %d score cp %d time %" PRId64 " nodes %" PRIu64 " pv ",
-                  IterationDepth, score, time, NodeCount);
-    print_root_line(IterationDepth);
+      print_uci(" score cp %d", score);
+    print_uci("%s time %" PRId64 " nodes %" PRIu64 " pv ", bound_text(bound), time, NodeCount);
+    print_moves(moves, depth);
   } else {
     print_text("%3d  %6d    %6" PRId64 "  %8" PRIu64 "    ", IterationDepth, score, time,
                 NodeCount);
-    print_root_line(IterationDepth < CONSOLE_PV_MOVES ? IterationDepth : CONSOLE_PV_MOVES);
+    print_moves(moves, IterationDepth < CONSOLE_PV_MOVES ? IterationDepth : CONSOLE_PV_MOVES);
   }
   print_text("\n");
 }
+
+void print_pv(int score, int bound) { print_line(0, IterationDepth, score, bound, RootLine); }
 
 void print_node_rate() {
   if (!UciMode) return;

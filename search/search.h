@@ -116,10 +116,25 @@ void new_search();
 int search_root(int depth, int alpha, int beta);
 void iterate();
 
-// PV and reports (report.cpp).
+// PV and reports (pv.cpp, report.cpp).
+// One root line of a search with several lines: its moves (ended by a 0
+// entry), their number, its score and the iteration that completed it.
+struct RootLineResult {
+  Move moves[PV_COLUMNS];
+  int32_t length, score, depth;
+};
 void pv_reset(int ply);
 void pv_update(int ply, Move move);
-void print_pv(int score);
+// Copies the root line into a line result, and a line result back.
+void save_root_line(RootLineResult& line, int score, int depth);
+void restore_root_line(const RootLineResult& line);
+// A progress line for the root line at the current iteration; a bound
+// (BOUND_LOWER, BOUND_UPPER) marks a result outside the window in UCI mode.
+void print_pv(int score, int bound = BOUND_EXACT);
+// A progress line for any line: `number` 0 prints no "multipv" field, and
+// `depth` is the iteration the result comes from (the console table shows
+// the current iteration).
+void print_line(int number, int depth, int score, int bound, const Move* moves);
 void print_node_rate();
 void print_summary();
 
