@@ -35,3 +35,12 @@ endforeach()
 # line in the file rebuilds the perft tests, so CTest's list follows it.
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/tests/perft_test.cpp APPEND PROPERTY
              OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/tests/data/differential.epd)
+
+# The dialogues of a GUI and of an analysis script (analysis then a clocked
+# move, MultiPV, pondering, every option, piped commands, movetime with a
+# Move Overhead), every engine line checked against the UCI grammar and
+# every move for legality. Some ten seconds of clocked searches: run alone.
+add_test(NAME uci_client_dialogues
+         COMMAND ${Python3_EXECUTABLE} ${TOOLS_DIR}/uci_client_test.py
+                 --engine $<TARGET_FILE:tarvex>)
+set_tests_properties(uci_client_dialogues PROPERTIES TIMEOUT 180 LABELS timing RUN_SERIAL TRUE)
