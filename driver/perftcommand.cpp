@@ -1,4 +1,5 @@
 // The "perft" command: parsing, timing and printing around the counter.
+#include <algorithm>
 #include <cctype>
 #include <cinttypes>
 #include <cstdio>
@@ -32,13 +33,11 @@ void perft_command(const char* args) {
     return;
   }
   print_text("perft for depth %d\n", depth);
-  const int32_t start = clock_ms();
+  const int64_t start = clock_ms();
   prepare_root_ply();
-  PlyRecords[0].in_check = 0;
   NodeCount = 0;
   perft(depth);
-  int32_t elapsed = clock_ms() - start;
-  if (elapsed == 0) elapsed = 1;
-  print_text("Nodes: %" PRIu64 "   time: %d.%03d   Nodes/sec: %" PRIu64 "\n", NodeCount,
-              elapsed / 1000, elapsed % 1000, NodeCount / uint64_t(elapsed) * 1000);
+  const int64_t elapsed = std::max<int64_t>(clock_ms() - start, 1);
+  print_text("Nodes: %" PRIu64 "   time: %" PRId64 ".%03" PRId64 "   Nodes/sec: %" PRIu64 "\n",
+             NodeCount, elapsed / 1000, elapsed % 1000, NodeCount / uint64_t(elapsed) * 1000);
 }
