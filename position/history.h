@@ -13,7 +13,6 @@ inline constexpr int GAME_HISTORY_SIZE = 2048;
 
 struct PlyRecord {
   int32_t Material;
-  int32_t in_check;
   int32_t extension;
   int32_t pawn_count[2];
   int32_t knight_count[2];

@@ -24,18 +24,23 @@ static_assert(DEEPEST_PLY < PV_ROWS);
 
 namespace {
 
-constexpr int MATE_THREAT_SCORE = -32567;
 constexpr int IID_REDUCTION = 2 * ONE_PLY;
+// Internal iterative deepening from three plies on; futility below three
+// plies, with the smaller margins below two.
+constexpr int IID_DEPTH = 3 * ONE_PLY;
+constexpr int FUTILITY_DEPTH = 3 * ONE_PLY;
+constexpr int SMALL_MARGIN_DEPTH = 2 * ONE_PLY;
 
 // Null-move reduction: three and a half plies while the opponent keeps more
 // than two pieces, else three.
 inline int null_move_reduction(const PlyRecord& r, int opponent) {
-  return r.piece_count[opponent] > 2 ? 14 : 12;
+  return r.piece_count[opponent] > 2 ? 3 * ONE_PLY + ONE_PLY / 2 : 3 * ONE_PLY;
 }
 
 inline int futility_margin(int depth, int32_t material) {
-  if (material >= ENDGAME_MATERIAL) return depth <= 7 ? 150 : 300;
-  return depth <= 7 ? 200 : 400;
+  const bool small = depth < SMALL_MARGIN_DEPTH;
+  if (material >= ENDGAME_MATERIAL) return small ? 150 : 300;
+  return small ? 200 : 400;
 }
 
 // The node's moves: evasions when in check, else every move. The node's
@@ -56,11 +61,12 @@ inline MoveExtension extend(Move m, int ply, int mover, bool check, bool mate_th
   const PlyRecord& r = PlyRecords[ply];
   int e = 0;
   if (check) ++Extensions.check, e = ONE_PLY, futile = false;
-  if (mate_threat) ++Extensions.mt, e += 3, futile = false;
-  if ((m & MOVE_PROMOTION_MASK) == PROMOTE_QUEEN) ++Extensions.prom, e += 3, futile = false;
+  if (mate_threat) ++Extensions.mt, e += THREE_QUARTER_PLY, futile = false;
+  if ((m & MOVE_PROMOTION_MASK) == PROMOTE_QUEEN)
+    ++Extensions.prom, e += THREE_QUARTER_PLY, futile = false;
   if ((m & MOVE_PAWN) && RelativeRank[mover][move_to(m)] == 6)
-    ++Extensions.p7, e += 3, futile = false;
-  if (single_reply) ++Extensions.single, e += 3, futile = false;
+    ++Extensions.p7, e += THREE_QUARTER_PLY, futile = false;
+  if (single_reply) ++Extensions.single, e += THREE_QUARTER_PLY, futile = false;
   // The capture of the last knight, bishop, rook or queen: a pawn ending.
   if (PlyRecords[ply + 1].Material < ENDGAME_MATERIAL && (m & MOVE_CAPTURE) &&
       r.piece_count[WHITE] + r.piece_count[BLACK] == 1 && PieceValue[r.captured] > 100)
@@ -72,7 +78,7 @@ inline MoveExtension extend(Move m, int ply, int mover, bool check, bool mate_th
 
 bool side_to_move_mated() { return in_check(SideToMove) && !first_legal_move(); }
 
-int alpha_beta(int depth, int alpha, int beta, int null_ok) {
+int alpha_beta(int depth, int alpha, int beta, bool null_ok) {
   const int ply = SearchPly, side = SideToMove, opponent = Opponent;
   PlyRecord& r = PlyRecords[ply];
 
@@ -123,10 +129,9 @@ int alpha_beta(int depth, int alpha, int beta, int null_ok) {
         return beta;
     } else {
       make_null_move();
-      r.in_check = 0;
       const int null_depth = depth - null_move_reduction(r, opponent);
       if (null_depth >= ONE_PLY) tt_prefetch();  // the reply probes the table
-      const int v = -alpha_beta(null_depth, -beta, -beta + 1, 0);
+      const int v = -alpha_beta(null_depth, -beta, -beta + 1, false);
       unmake_null_move();
       // A mate found after a pass proves no mate: cut with beta instead.
       if (v >= beta) return std::abs(v) > MATE_BAND ? beta : v;
@@ -140,10 +145,10 @@ int alpha_beta(int depth, int alpha, int beta, int null_ok) {
   const bool single_reply = in_check && ply_list_end(ply) - ply_list_start(ply) == 1;
 
   // 11. Internal iterative deepening
-  if (hash_move == 0 && depth > 11 && pv_node) {
+  if (hash_move == 0 && depth >= IID_DEPTH && pv_node) {
     ++IidCount;
-    if (alpha_beta(depth - IID_REDUCTION, alpha, beta, 1) <= alpha)
-      alpha_beta(depth - IID_REDUCTION, -INFINITE_SCORE, beta, 1);
+    if (alpha_beta(depth - IID_REDUCTION, alpha, beta, true) <= alpha)
+      alpha_beta(depth - IID_REDUCTION, -INFINITE_SCORE, beta, true);
     hash_move = PvTable[ply][0];
     select_attack_maps(ply);
     // An inner null-move cut-off leaves this ply's range empty.
@@ -151,7 +156,7 @@ int alpha_beta(int depth, int alpha, int beta, int null_ok) {
   }
 
   // 12. Futility set-up
-  const bool futility = depth <= 11 && !in_check && !pv_node;
+  const bool futility = depth < FUTILITY_DEPTH && !in_check && !pv_node;
   const int margin = futility ? futility_margin(depth, r.Material) : 0;
 
   // 13. Move loop
@@ -180,10 +185,10 @@ int alpha_beta(int depth, int alpha, int beta, int null_ok) {
     // Principal-variation search
     int v;
     if (legal == 1) {
-      v = -alpha_beta(child_depth, -beta, -alpha, 1);
+      v = -alpha_beta(child_depth, -beta, -alpha, true);
     } else {
-      v = -alpha_beta(child_depth, -alpha - 1, -alpha, 1);
-      if (v > alpha && v < beta) v = -alpha_beta(child_depth, -beta, -alpha, 1);
+      v = -alpha_beta(child_depth, -alpha - 1, -alpha, true);
+      if (v > alpha && v < beta) v = -alpha_beta(child_depth, -beta, -alpha, true);
     }
     unmake_move(m);
     if (StopFlag) return best;

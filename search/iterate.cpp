@@ -192,18 +192,17 @@ int search_root(int depth, int alpha, int beta) {
     }
     ++RootLegalCount;
     const bool gives = in_check(SideToMove);
-    PlyRecords[1].in_check = gives;
     // Ply 1 reads its own move's extension in its depth-one cut-off test.
     PlyRecords[1].extension = gives ? ONE_PLY : 0;
     const int child_depth = depth - ONE_PLY + (gives ? ONE_PLY : 0);
 
     int score;
     if (RootLegalCount == 1) {
-      score = -alpha_beta(child_depth, -beta, -alpha, 1);
+      score = -alpha_beta(child_depth, -beta, -alpha, true);
     } else {
-      score = -alpha_beta(child_depth, -alpha - 1, -alpha, 1);
+      score = -alpha_beta(child_depth, -alpha - 1, -alpha, true);
       if (alpha < score && score < beta && !StopFlag)
-        score = -alpha_beta(child_depth, -beta, -alpha, 1);
+        score = -alpha_beta(child_depth, -beta, -alpha, true);
     }
     unmake_move(move);
     if (StopFlag) return RootBestScore;

@@ -19,7 +19,6 @@ constexpr int32_t KILLER2_SCORE = 400000;
 constexpr int32_t QUIESCE_CAPTURE_SCORE = 100000;
 constexpr int32_t NEVER_PICKED = -1;
 // A cut-off above this is a mate found; its move goes to the mate killer.
-constexpr int MATE_KILLER_THRESHOLD = MATE_SCORE - 100;
 
 // Full-width score of a capture: by victim and attacker, the exchange asked
 // only when a more valuable piece takes a less valuable one.

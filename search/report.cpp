@@ -75,7 +75,7 @@ void print_summary() {
               millis, NodeCount, NodeCount / divisor * 1000);
   const ExtensionCounts& e = Extensions;
   print_text("check %" PRIu64 "  prom %" PRIu64 "  p7 %" PRIu64 "  single %" PRIu64
-              "  mt %" PRIu64 "  kt %" PRIu64 " simple %" PRIu64 " \n",
-              e.check, e.prom, e.p7, e.single, e.mt, e.kt, e.simple);
+              "  mt %" PRIu64 "  kt 0 simple %" PRIu64 " \n",
+              e.check, e.prom, e.p7, e.single, e.mt, e.simple);
   print_text("max hist: %u  iid_cnt: %" PRIu64 "\n", HistoryMax, IidCount);
 }

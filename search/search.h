@@ -12,10 +12,18 @@
 inline constexpr int INFINITE_SCORE = 32767;  // the widest window is -32767 .. 32767
 inline constexpr int MATE_SCORE = 32767;      // mated at ply p scores p - 32767
 inline constexpr int MATE_BAND = 32567;       // |score| above this is a mate score
+// A null move answered below this: the opponent threatens mate.
+inline constexpr int MATE_THREAT_SCORE = -MATE_BAND;
+// A cut-off above this makes its move the ply's mate killer.
+inline constexpr int MATE_KILLER_THRESHOLD = MATE_SCORE - 100;
+// The table stores scores beyond this as distances from the storing node,
+// so a probe moves them towards zero by its own ply.
+inline constexpr int TABLE_MATE_SCORE = MATE_BAND - 100;
 inline constexpr int STATIC_SCORE_LIMIT = 32000;  // static scores are clamped to this
 
 // Depth is counted in quarter plies.
 inline constexpr int ONE_PLY = 4;
+inline constexpr int THREE_QUARTER_PLY = 3;
 // Nodes deeper than this are handed to quiesce, which only evaluates there.
 // A search therefore reaches SearchPly MAX_SEARCH_PLY + 1 at most: every ply
 // record, attack-map pair, PV row and move list it touches lies below 52.
@@ -63,9 +71,10 @@ inline constexpr int MAX_ROOT_MOVES = 256;
 inline Move RootMoves[MAX_ROOT_MOVES];
 inline int32_t RootMoveCount;
 
-// Counters of one search, printed in the console summary.
+// Counters of one search, printed in the console summary (whose "kt"
+// field, an extension this search does not make, always reads 0).
 struct ExtensionCounts {
-  uint64_t check, prom, p7, single, mt, kt, simple;
+  uint64_t check, prom, p7, single, mt, simple;
 };
 inline ExtensionCounts Extensions;
 inline uint64_t IidCount;
@@ -88,7 +97,7 @@ inline int32_t RootLineLength;
 
 // Transposition table (tt.cpp).
 void tt_new_search();
-int tt_probe(int depth, int& alpha, int& beta, Move& move, int& null_ok);
+int tt_probe(int depth, int& alpha, int& beta, Move& move, bool& null_ok);
 void tt_store(int depth, int score, int bound, Move move);
 inline constexpr int BOUND_UPPER = 1, BOUND_LOWER = 2, BOUND_EXACT = 3;
 
@@ -106,7 +115,7 @@ inline bool fifty_move_draw() { return FiftyCount >= FIFTY_MOVE_PLIES && !side_t
 
 // The tree below the root (quiesce.cpp, alphabeta.cpp).
 int quiesce(int depth, int alpha, int beta);
-int alpha_beta(int depth, int alpha, int beta, int null_ok);
+int alpha_beta(int depth, int alpha, int beta, bool null_ok);
 // evaluate() clamped to +-STATIC_SCORE_LIMIT, as every search node uses it;
 // after a null move, the previous ply's evaluation copied and negated.
 int search_evaluate();

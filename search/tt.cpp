@@ -71,9 +71,6 @@ void tt_clear() {
 namespace {
 
 constexpr uint32_t MOVE_BITS = 0xFFFFFF;
-// Stored scores beyond this are mate scores; they count from the node that
-// stored them, so a probe moves them towards zero by the current ply.
-constexpr int MATE_LIKE_SCORE = 32467;
 
 inline TransEntry& current_slot() {
   return TransTable[tt_slot_index(HashKey)];
@@ -85,7 +82,7 @@ inline uint32_t age_of(uint32_t info) { return info >> 26; }
 
 void tt_new_search() { TransAge = (TransAge + 1) & 63; }
 
-int tt_probe(int depth, int& alpha, int& beta, Move& move, int& null_ok) {
+int tt_probe(int depth, int& alpha, int& beta, Move& move, bool& null_ok) {
   const TransEntry& e = current_slot();
   if (e.key_low != key_low(HashKey) || e.key_high != key_high(HashKey)) {
     move = 0;
@@ -95,10 +92,10 @@ int tt_probe(int depth, int& alpha, int& beta, Move& move, int& null_ok) {
   const int bound = bound_of(e.info);
   // An upper bound below beta: a null move would hardly fail high here,
   // whatever depth the entry was searched to.
-  if (bound == BOUND_UPPER && score < beta) null_ok = 0;
+  if (bound == BOUND_UPPER && score < beta) null_ok = false;
   move = e.info & MOVE_BITS;
-  if (score > MATE_LIKE_SCORE) score -= SearchPly;
-  else if (score < -MATE_LIKE_SCORE) score += SearchPly;
+  if (score > TABLE_MATE_SCORE) score -= SearchPly;
+  else if (score < -TABLE_MATE_SCORE) score += SearchPly;
   if (e.depth < depth) return TT_NO_CUT;
 
   switch (bound) {

@@ -251,7 +251,7 @@ TEST_F(Report, ConsoleLineShowsTenMoves) {
 
 TEST_F(Report, SummaryAndRate) {
   NodeCount = 777;
-  Extensions = {1, 2, 3, 4, 5, 0, 7};
+  Extensions = {1, 2, 3, 4, 5, 7};
   HistoryMax = 40;
   IidCount = 9;
   UciMode = 0;

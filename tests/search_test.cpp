@@ -82,7 +82,8 @@ TEST_F(TableProbe, ProbeResults) {
     const char* what;
     int depth, score, bound;
     int probe_depth, alpha, beta, ply;
-    int code, alpha_after, beta_after, null_after;
+    int code, alpha_after, beta_after;
+    bool null_after;
   } cases[] = {
       {"shallow upper bound below beta", 4, 50, BOUND_UPPER, 8, 0, 100, 0, TT_NO_CUT, 0, 100, 0},
       {"upper bound at alpha", 8, -50, BOUND_UPPER, 8, 0, 100, 0, TT_UPPER_CUT, -50, 100, 0},
@@ -102,7 +103,8 @@ TEST_F(TableProbe, ProbeResults) {
     SearchPly = 0;
     tt_store(c.depth, c.score, c.bound, c.bound == BOUND_UPPER ? 0 : M);
     SearchPly = c.ply;
-    int alpha = c.alpha, beta = c.beta, null_ok = 1;
+    int alpha = c.alpha, beta = c.beta;
+    bool null_ok = true;
     Move move = 7;
     EXPECT_EQ(tt_probe(c.probe_depth, alpha, beta, move, null_ok), c.code) << c.what;
     EXPECT_EQ(alpha, c.alpha_after) << c.what;
@@ -120,14 +122,15 @@ TEST_F(TableProbe, MissAndReplacement) {
   const uint64_t second = first + uint64_t(TransEntryCount);  // the same slot
   auto holds = [](uint64_t key) {
     HashKey = key;
-    int alpha = -5, beta = 5, null_ok = 1;
+    int alpha = -5, beta = 5;
+    bool null_ok = true;
     Move move = 99;
     const int code = tt_probe(0, alpha, beta, move, null_ok);
     if (code == TT_MISS) {
       EXPECT_EQ(move, 0u);
       EXPECT_EQ(alpha, -5);
       EXPECT_EQ(beta, 5);
-      EXPECT_EQ(null_ok, 1);
+      EXPECT_TRUE(null_ok);
     }
     return code != TT_MISS;
   };
