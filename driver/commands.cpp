@@ -84,7 +84,7 @@ void play_move_list(const char* c) {
     }
     const int ply = SearchPly;
     SearchPly = 0;
-    PlyRecords[0].move_list_start = 0;
+    restart_move_list();
     const Move move = text_to_move(c);
     if (!move || !make_legal_move(move)) {
       SearchPly = ply;
@@ -127,7 +127,7 @@ void typed_move(const char* args) {
     print_text("too many moves: %s\n", args);
     return;
   }
-  PlyRecords[SearchPly].move_list_start = 0;
+  restart_move_list();
   const Move move = text_to_move(args);
   if (!move || !make_legal_move(move)) illegal_command(args);
 }

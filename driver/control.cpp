@@ -63,25 +63,13 @@ int32_t value_after(const char* at, const char* keyword) {
   return *p ? read_number(p + 1) : 0;
 }
 
-// Whether the move is a legal move of the position at the current ply.
-bool legal_here(Move move) {
-  generate_moves();
-  for (int i = ply_list_start(SearchPly); i < ply_list_end(SearchPly); ++i) {
-    if (MoveStack[i].move != move) continue;
-    if (!make_legal_move(move)) return false;
-    unmake_move(move);
-    return true;
-  }
-  return false;
-}
-
 // "bestmove" from the root line, always a legal move when there is one;
 // "ponder" only when its move is legal after the best move.
 void print_best_move() {
   SearchPly = 0;
-  PlyRecords[0].move_list_start = 0;
+  restart_move_list();
   Move best = RootLineLength > 0 ? RootLine[0] : 0;
-  if (!best || !legal_here(best)) best = first_legal_move();
+  if (!is_legal_here(best)) best = first_legal_move();
   if (!best) {
     print_uci("bestmove 0000\n");
     return;
@@ -90,7 +78,7 @@ void print_best_move() {
   Move ponder = RootLineLength > 1 && RootLine[0] == best ? RootLine[1] : 0;
   if (ponder) {
     make_move(best);
-    if (!legal_here(ponder)) ponder = 0;
+    if (!is_legal_here(ponder)) ponder = 0;
     unmake_move(best);
   }
   if (ponder) print_text("ponder %s\n", move_to_text(ponder).text);
@@ -103,10 +91,9 @@ void read_root_moves(const char* list) {
   SearchPly = 0;
   RootMoveCount = 0;
   for (const char* p = skip_space(list); *p && RootMoveCount < MAX_ROOT_MOVES;) {
-    PlyRecords[0].move_list_start = 0;
+    restart_move_list();
     const Move move = text_to_move(p);
-    if (!move || !make_legal_move(move)) break;
-    unmake_move(move);
+    if (!move || !is_legal_move(move)) break;
     RootMoves[RootMoveCount++] = move;
     while (*p && !is_space(*p)) ++p;
     p = skip_space(p);

@@ -22,10 +22,6 @@ bool room_for_ply(bool making_move) {
   return false;
 }
 
-// The commands that list or make a single move start their list at the
-// first MoveStack entry.
-void restart_move_list() { PlyRecords[SearchPly].move_list_start = 0; }
-
 }  // namespace
 
 void board_command(const char*) { print_board(); }

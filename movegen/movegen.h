@@ -60,15 +60,32 @@ inline bool make_legal_move(Move move, const NodeLegality& node) {
   return false;
 }
 
+// Whether a generated move is legal: made, tested and taken back.
+inline bool is_legal_move(Move move) {
+  if (!make_legal_move(move)) return false;
+  unmake_move(move);
+  return true;
+}
+
+// The first move of the current ply's generated list whose bits under
+// `mask` equal `key`, or 0. The ply's list is left generated.
+inline Move find_generated_move(Move key, Move mask) {
+  generate_moves();
+  for (int i = ply_list_start(SearchPly); i < ply_list_end(SearchPly); ++i)
+    if ((MoveStack[i].move & mask) == key) return MoveStack[i].move;
+  return 0;
+}
+
+// Whether the move is a legal move of the position at the current ply.
+inline bool is_legal_here(Move move) {
+  return move && find_generated_move(move, ~Move(0)) && is_legal_move(move);
+}
+
 // The first legal move of the current ply in generation order, or 0. The
 // ply's list is left generated.
 inline Move first_legal_move() {
   generate_moves();
-  for (int i = ply_list_start(SearchPly); i < ply_list_end(SearchPly); ++i) {
-    const Move move = MoveStack[i].move;
-    if (!make_legal_move(move)) continue;
-    unmake_move(move);
-    return move;
-  }
+  for (int i = ply_list_start(SearchPly); i < ply_list_end(SearchPly); ++i)
+    if (is_legal_move(MoveStack[i].move)) return MoveStack[i].move;
   return 0;
 }

@@ -22,3 +22,7 @@ inline MoveEntry MoveStack[MOVE_STACK_SIZE];
 // The list of a ply runs from its start to the next ply's start.
 inline int ply_list_start(int ply) { return PlyRecords[ply].move_list_start; }
 inline int ply_list_end(int ply) { return PlyRecords[ply + 1].move_list_start; }
+
+// The current ply's list starts at the stack's first entry: for work outside
+// a search, which keeps no lists below the current ply.
+inline void restart_move_list() { PlyRecords[SearchPly].move_list_start = 0; }

@@ -38,9 +38,5 @@ Move text_to_move(const char* text) {
   if (to < 0) return 0;
   if (SearchPly >= PLY_RECORDS - 1) return 0;
   const uint32_t key = uint32_t(to) | uint32_t(from) << 8 | promotion_bit(text[4]);
-  generate_moves();
-  const int end = ply_list_end(SearchPly);
-  for (int i = ply_list_start(SearchPly); i < end; ++i)
-    if ((MoveStack[i].move & MOVE_IDENTITY_MASK) == key) return MoveStack[i].move;
-  return 0;
+  return find_generated_move(key, MOVE_IDENTITY_MASK);
 }

@@ -49,7 +49,7 @@ bool excluded_root_move(Move move) {
 // The score of a root without legal moves: mated or stalemated; false when
 // the side to move has a legal move.
 bool root_without_moves(int& score) {
-  PlyRecords[0].move_list_start = 0;
+  restart_move_list();
   if (first_legal_move()) return false;
   score = in_check(SideToMove) ? -MATE_SCORE : 0;
   return true;
@@ -57,15 +57,11 @@ bool root_without_moves(int& score) {
 
 // The number of legal root moves within "go searchmoves".
 int searchable_root_moves() {
-  PlyRecords[0].move_list_start = 0;
+  restart_move_list();
   generate_moves();
   int count = 0;
-  for (int i = ply_list_start(0); i < ply_list_end(0); ++i) {
-    const Move move = MoveStack[i].move;
-    if (excluded_root_move(move) || !make_legal_move(move)) continue;
-    unmake_move(move);
-    ++count;
-  }
+  for (int i = ply_list_start(0); i < ply_list_end(0); ++i)
+    if (!excluded_root_move(MoveStack[i].move) && is_legal_move(MoveStack[i].move)) ++count;
   return count;
 }
 
@@ -157,7 +153,7 @@ void new_search() {
   NodeCount = 0;
   HistoryMax = 0;
   prepare_root_ply();
-  PlyRecords[0].move_list_start = 0;
+  restart_move_list();
   tt_new_search();
   IidCount = 0;
   Extensions = {};
@@ -184,9 +180,7 @@ int search_root(int depth, int alpha, int beta) {
   score_moves(RootLine[0]);
   while (const Move move = pick_move()) {
     if (excluded_root_move(move)) continue;
-    make_move(move);
-    if (in_check(Opponent)) {
-      unmake_move(move);
+    if (!make_legal_move(move)) {
       if (StopFlag) return RootBestScore;
       continue;
     }
