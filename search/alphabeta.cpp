@@ -182,14 +182,7 @@ int alpha_beta(int depth, int alpha, int beta, bool null_ok) {
       continue;
     }
 
-    // Principal-variation search
-    int v;
-    if (legal == 1) {
-      v = -alpha_beta(child_depth, -beta, -alpha, true);
-    } else {
-      v = -alpha_beta(child_depth, -alpha - 1, -alpha, true);
-      if (v > alpha && v < beta) v = -alpha_beta(child_depth, -beta, -alpha, true);
-    }
+    const int v = search_child(child_depth, alpha, beta, legal == 1);
     unmake_move(m);
     if (StopFlag) return best;
 

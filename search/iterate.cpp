@@ -190,14 +190,7 @@ int search_root(int depth, int alpha, int beta) {
     PlyRecords[1].extension = gives ? ONE_PLY : 0;
     const int child_depth = depth - ONE_PLY + (gives ? ONE_PLY : 0);
 
-    int score;
-    if (RootLegalCount == 1) {
-      score = -alpha_beta(child_depth, -beta, -alpha, true);
-    } else {
-      score = -alpha_beta(child_depth, -alpha - 1, -alpha, true);
-      if (alpha < score && score < beta && !StopFlag)
-        score = -alpha_beta(child_depth, -beta, -alpha, true);
-    }
+    const int score = search_child(child_depth, alpha, beta, RootLegalCount == 1);
     unmake_move(move);
     if (StopFlag) return RootBestScore;
 

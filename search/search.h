@@ -116,6 +116,15 @@ inline bool fifty_move_draw() { return FiftyCount >= FIFTY_MOVE_PLIES && !side_t
 // The tree below the root (quiesce.cpp, alphabeta.cpp).
 int quiesce(int depth, int alpha, int beta);
 int alpha_beta(int depth, int alpha, int beta, bool null_ok);
+// The principal-variation search of one made move, in the parent's scores:
+// the first move gets the whole window; the others a null window first,
+// and the whole one again when they land strictly inside it.
+inline int search_child(int depth, int alpha, int beta, bool first) {
+  if (first) return -alpha_beta(depth, -beta, -alpha, true);
+  const int v = -alpha_beta(depth, -alpha - 1, -alpha, true);
+  if (v > alpha && v < beta && !StopFlag) return -alpha_beta(depth, -beta, -alpha, true);
+  return v;
+}
 // evaluate() clamped to +-STATIC_SCORE_LIMIT, as every search node uses it;
 // after a null move, the previous ply's evaluation copied and negated.
 int search_evaluate();
