@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "driver/engine.h"
 #include "eval/evaluate.h"
 #include "position/board.h"
 #include "position/history.h"

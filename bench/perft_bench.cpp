@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "driver/engine.h"
 #include "movegen/perft.h"
 #include "position/board.h"
 #include "position/makemove.h"

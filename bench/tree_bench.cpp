@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "driver/control.h"
+#include "driver/engine.h"
 #include "movegen/perft.h"
 #include "position/board.h"
 #include "search/search.h"

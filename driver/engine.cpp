@@ -9,6 +9,7 @@
 #include "driver/options.h"
 #include "eval/attackmap.h"
 #include "eval/evalterms.h"
+#include "eval/see.h"
 #include "movegen/movegen.h"
 #include "movegen/movestack.h"
 #include "movegen/perft.h"
@@ -18,6 +19,13 @@
 #include "position/output.h"
 #include "search/search.h"
 #include "search/tt.h"
+
+bool initialize() {
+  if (!tt_init()) return false;
+  initialize_position();
+  build_see_table();
+  return true;
+}
 
 namespace {
 

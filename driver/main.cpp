@@ -4,7 +4,7 @@
 
 #include "driver/commands.h"
 #include "driver/control.h"
-#include "position/board.h"
+#include "driver/engine.h"
 
 // The one argument read is "bench"; any other is ignored, and the
 // environment is not read.

@@ -3,9 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "eval/see.h"
 #include "position/history.h"
-#include "search/tt.h"
 
 namespace {
 
@@ -88,16 +86,12 @@ bool lists_agree_with_board() {
   return listed == pieces;
 }
 
-// The calls into eval/ and search/ build their tables here, once.
-bool initialize() {
+void initialize_position() {
   PlyRecords[0].move_list_start = 0;
   PlyRecords[1].move_list_start = 0;
   SearchPly = 0;
   clear_position();
-  if (!tt_init()) return false;
   build_king_distance();
   build_direction_table();
-  build_see_table();
   read_fen(START_FEN);
-  return true;
 }

@@ -189,10 +189,8 @@ inline constexpr const char* START_FEN =
 
 // Empty board, empty lists, scalar state reset (SearchPly is kept).
 void clear_position();
-// Builds the tables, allocates the transposition table and sets the start
-// position. False when the allocation failed (after its error line): the
-// program must then end with status 1.
-bool initialize();
+// Builds the position's constant tables and sets the start position.
+void initialize_position();
 // Sets the position from FEN text; 0 when read, -1 after a bad placement
 // character (after printing "FEN error ").
 int read_fen(const char* text);
