@@ -77,6 +77,7 @@ void reset_evaluation_state() {
   std::memset(king_attack, 0, sizeof king_attack);
   std::memset(pawns_on_file, 0, sizeof pawns_on_file);
   std::memset(rearmost_pawn, 0, sizeof rearmost_pawn);
+  clear_pawn_cache();
 }
 
 }  // namespace
