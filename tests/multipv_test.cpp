@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -32,6 +32,36 @@ struct Search {
   std::vector<const char*> root_moves = {};  // "go searchmoves"
 };
 
+// The text after `key` with the digits (and points) that follow it turned
+// into one '#'.
+void mask_number_after(std::string& line, const std::string& key) {
+  const size_t at = line.find(key);
+  if (at == std::string::npos) return;
+  const size_t from = at + key.size();
+  size_t to = from;
+  while (to < line.size() && (std::isdigit(static_cast<unsigned char>(line[to])) || line[to] == '.'))
+    ++to;
+  if (to > from) line.replace(from, to - from, "#");
+}
+
+// The output with its clock readings masked: the "time" field of info lines,
+// the summary's time and rate, and the console table's time column.
+std::string without_times(const std::string& out) {
+  std::istringstream lines(out);
+  std::string masked, line;
+  while (std::getline(lines, line)) {
+    mask_number_after(line, " time ");
+    if (line.rfind("Time: ", 0) == 0) {
+      mask_number_after(line, "Time: ");
+      mask_number_after(line, "Nps: ");
+    } else if (line.size() >= 21 && line.compare(3, 2, "  ") == 0) {
+      line.replace(15, 6, "#");
+    }
+    masked += line + "\n";
+  }
+  return masked;
+}
+
 // Runs the search; its output with every time field replaced by "#".
 std::string run(const Search& s) {
   set_position(s.fen);
@@ -51,10 +81,7 @@ std::string run(const Search& s) {
   NodeLimit = 0;
   RootMoveCount = 0;
   MultiPvCount = 1;
-  out = std::regex_replace(out, std::regex(" time [0-9]+ "), " time # ");
-  out = std::regex_replace(out, std::regex("Time: [0-9.]+  (Nodes: [0-9]+)  Nps: [0-9]+"),
-                           "Time: #  $1  Nps: #");
-  return std::regex_replace(out, std::regex("(\n|^)(...  ......    )......"), "$1$2#");
+  return without_times(out);
 }
 
 // One "info depth" line taken apart.
