@@ -32,3 +32,8 @@ if(NOT TARVEX_SANITIZE)
   set_tests_properties(e2e_hash_allocation_failure PROPERTIES TIMEOUT 30)
 endif()
 include(${CMAKE_SOURCE_DIR}/tools/tools.cmake)
+
+# "tarvex bench" and its node count, the signature at depth 9.
+add_test(NAME e2e_bench_argument
+         COMMAND sh ${E2E_DIR}/bench_argument.sh $<TARGET_FILE:tarvex> 10772338)
+set_tests_properties(e2e_bench_argument PROPERTIES TIMEOUT 120)
