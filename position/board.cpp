@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "eval/attackmap.h"
 #include "eval/see.h"
 #include "position/history.h"
 #include "search/tt.h"
@@ -93,6 +94,7 @@ bool initialize() {
   PlyRecords[0].move_list_start = 0;
   PlyRecords[1].move_list_start = 0;
   SearchPly = 0;
+  select_attack_maps(0);  // the main thread's maps
   clear_position();
   if (!tt_init()) return false;
   build_king_distance();

@@ -16,18 +16,18 @@ namespace {
 constexpr int ASPIRATION = 100;
 
 // Best root score found so far in the current search_root call.
-int RootBestScore;
+thread_local int RootBestScore;
 
 // Whether the running search reports several lines ("MultiPV" above 1): it
 // then prints whole iterations only, no new best moves or failed windows.
-bool MultiLine;
+thread_local bool MultiLine;
 
 // The lines of the iteration being searched (the first LinesDone of them
 // completed) and, after it, the lines reported; Previous holds the last
 // completed iteration's lines while the next one is searched.
-RootLineResult Lines[MAX_MULTI_PV];
-RootLineResult Previous[MAX_MULTI_PV];
-int LinesDone;
+thread_local RootLineResult Lines[MAX_MULTI_PV];
+thread_local RootLineResult Previous[MAX_MULTI_PV];
+thread_local int LinesDone;
 
 // Whether a line of Lines[0 .. count) starts with the move.
 bool among_lines(Move move, int count) {
