@@ -114,14 +114,14 @@ TEST_F(Dispatch, QuitSaysByeAndEndsWithStatusZero) {
 // A table that cannot be had leaves the old one as it was, and the
 // "setoption" path says so and goes on.
 TEST_F(Dispatch, RefusedTableKeepsTheOldOne) {
-  TransTable[7].key_low = 1234;
+  TransTable[7].check = 1234;
   testing::internal::CaptureStdout();
   EXPECT_FALSE(tt_resize(0));
   EXPECT_FALSE(tt_resize(1 << 30));  // a petabyte: more than the machine has
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(TransEntryCount, 262144u);
   EXPECT_EQ(TransMegabytes, 4);
-  EXPECT_EQ(TransTable[7].key_low, 1234u) << "the old table is kept, not cleared";
+  EXPECT_EQ(TransTable[7].check, 1234u) << "the old table is kept, not cleared";
 #ifndef TARVEX_SANITIZED  // the sanitizers reserve far more address space than the limit
   // The "setoption" path, with 100 MiB of address space left to the process.
   rlimit saved{};
@@ -218,9 +218,9 @@ TEST_F(Dispatch, OptionsTakeGoodValuesAndKeepTheOldOnBadOnes) {
     EXPECT_EQ(MultiPvCount, c.multi_pv) << c.line;
     EXPECT_EQ(MoveOverhead, c.overhead) << c.line;
   }
-  TransTable[7].key_low = 1234;
+  TransTable[7].check = 1234;
   EXPECT_EQ(run("setoption name Clear Hash"), "");
-  EXPECT_EQ(TransTable[7].key_low, 0u);
+  EXPECT_EQ(TransTable[7].check, 0u);
 }
 
 // In UCI mode the engine's own lines are info strings.
