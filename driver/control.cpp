@@ -15,6 +15,7 @@
 #include "position/moveinput.h"
 #include "position/output.h"
 #include "search/search.h"
+#include "search/threads.h"
 
 namespace {
 
@@ -271,8 +272,10 @@ bool handle_search_input() {
 }
 
 // Once the stop flag is up no more input is read: the lines that follow
-// "stop" belong to the command loop.
+// "stop" belong to the command loop. A helper thread only publishes its
+// node count: the main thread's polls stop every thread.
 void search_poll() {
+  if (!is_main_thread()) return publish_nodes();
   const int64_t now = clock_ms();
   // Every line waiting is read, up to a bound that keeps the search going
   // under a flood of input, so that "stop" behind kept lines acts at once.
@@ -280,7 +283,7 @@ void search_poll() {
     if (handle_search_input()) StopFlag = true;
   if (ExitStatus >= 0) return;
   if (SearchMode == 0 && now >= StopTime) StopFlag = true;
-  if (NodeLimit != 0 && NodeCount >= NodeLimit) StopFlag = true;
+  if (NodeLimit != 0 && searched_nodes() >= NodeLimit) StopFlag = true;
   if (now > std::max(RateTime, SearchStartTime) + RATE_INTERVAL_MS) {
     RateTime = now;
     print_node_rate();
