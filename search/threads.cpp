@@ -77,11 +77,11 @@ void load_root() {
 // time half of the threads search the next iteration's tree.
 int first_depth(int index) { return 1 + (index & 1); }
 
-void helper_main(int index) {
+// `seen` is the generation of the last search before the helper was made.
+void helper_main(int index, uint64_t seen) {
   ThreadIndex = index;
   select_attack_maps(0);
   clear_pawn_cache();
-  uint64_t seen = 0;
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(P.mutex);
@@ -117,7 +117,7 @@ int set_thread_count(int count) {
   end_helpers();
   for (int i = 1; i < count; ++i) {
     try {
-      P.helpers[i] = std::thread(helper_main, i);
+      P.helpers[i] = std::thread(helper_main, i, P.generation);
     } catch (const std::system_error&) {
       print_text("could not start search thread %d: searching with %d threads\n", i + 1, i);
       break;
