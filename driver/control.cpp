@@ -16,6 +16,7 @@
 #include "position/output.h"
 #include "search/search.h"
 #include "search/threads.h"
+#include "search/tt.h"
 
 namespace {
 
@@ -76,6 +77,18 @@ bool legal_here(Move move) {
   return false;
 }
 
+// The table's move for the position after `best`. With helpers the root
+// line often ends after one move: their entries cut the main thread's PV
+// nodes short.
+Move table_reply(Move best) {
+  make_move(best);
+  int alpha = -INFINITE_SCORE, beta = INFINITE_SCORE, null_ok = 1;
+  Move reply = 0;
+  tt_probe(0, alpha, beta, reply, null_ok);
+  unmake_move(best);
+  return reply;
+}
+
 // "bestmove" from the root line, always a legal move when there is one;
 // "ponder" only when its move is legal after the best move.
 void print_best_move() {
@@ -89,6 +102,7 @@ void print_best_move() {
   }
   print_uci("bestmove %s ", move_to_text(best).text);
   Move ponder = RootLineLength > 1 && RootLine[0] == best ? RootLine[1] : 0;
+  if (!ponder && thread_count() > 1) ponder = table_reply(best);
   if (ponder) {
     make_move(best);
     if (!legal_here(ponder)) ponder = 0;

@@ -61,7 +61,7 @@ long field(const std::vector<std::string>& words, const std::string& name) {
 }
 
 // The answer is legal, its ponder move is legal after it, and the last line
-// is an exact one starting with them.
+// is an exact one starting with the answer.
 void expect_sound_answer(const Answer& a, const char* fen, int depth) {
   ASSERT_GE(a.best.size(), 2u) << fen;
   ASSERT_FALSE(a.last_info.empty()) << fen;
@@ -73,8 +73,12 @@ void expect_sound_answer(const Answer& a, const char* fen, int depth) {
   EXPECT_EQ(pv[1], a.best[1]) << fen;
   set_position(fen);
   EXPECT_TRUE(play_if_legal(a.best[1])) << fen << " bestmove " << a.best[1];
+  // The ponder move is the line's second move, or the table's reply when
+  // the line ends after one.
   if (a.best.size() == 4) {
-    EXPECT_TRUE(pv + 2 != a.last_info.end() && pv[2] == a.best[3]) << fen;
+    if (pv + 2 != a.last_info.end()) {
+      EXPECT_EQ(pv[2], a.best[3]) << fen;
+    }
     EXPECT_TRUE(play_if_legal(a.best[3])) << fen << " ponder " << a.best[3];
   }
 }
