@@ -15,6 +15,8 @@
 #include "position/moveinput.h"
 #include "position/output.h"
 #include "search/search.h"
+#include "search/threads.h"
+#include "search/tt.h"
 
 namespace {
 
@@ -63,6 +65,19 @@ int32_t value_after(const char* at, const char* keyword) {
   return *p ? read_number(p + 1) : 0;
 }
 
+// The table's move for the position after `best`. With helpers the root
+// line often ends after one move: their entries cut the main thread's PV
+// nodes short.
+Move table_reply(Move best) {
+  make_move(best);
+  int alpha = -INFINITE_SCORE, beta = INFINITE_SCORE;
+  bool null_ok = true;
+  Move reply = 0;
+  tt_probe(0, alpha, beta, reply, null_ok);
+  unmake_move(best);
+  return reply;
+}
+
 // "bestmove" from the root line, always a legal move when there is one;
 // "ponder" only when its move is legal after the best move.
 void print_best_move() {
@@ -76,6 +91,7 @@ void print_best_move() {
   }
   print_uci("bestmove %s ", move_to_text(best).text);
   Move ponder = RootLineLength > 1 && RootLine[0] == best ? RootLine[1] : 0;
+  if (!ponder && thread_count() > 1) ponder = table_reply(best);
   if (ponder) {
     make_move(best);
     if (!is_legal_here(ponder)) ponder = 0;
@@ -258,8 +274,10 @@ bool handle_search_input() {
 }
 
 // Once the stop flag is up no more input is read: the lines that follow
-// "stop" belong to the command loop.
+// "stop" belong to the command loop. A helper thread only publishes its
+// node count: the main thread's polls stop every thread.
 void search_poll() {
+  if (!is_main_thread()) return publish_nodes();
   const int64_t now = clock_ms();
   // Every line waiting is read, up to a bound that keeps the search going
   // under a flood of input, so that "stop" behind kept lines acts at once.
@@ -267,7 +285,7 @@ void search_poll() {
     if (handle_search_input()) StopFlag = true;
   if (ExitStatus >= 0) return;
   if (SearchMode == 0 && now >= StopTime) StopFlag = true;
-  if (NodeLimit != 0 && NodeCount >= NodeLimit) StopFlag = true;
+  if (NodeLimit != 0 && searched_nodes() >= NodeLimit) StopFlag = true;
   if (now > std::max(RateTime, SearchStartTime) + RATE_INTERVAL_MS) {
     RateTime = now;
     print_node_rate();

@@ -10,6 +10,7 @@
 #include "driver/control.h"
 #include "position/output.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "search/tt.h"
 
 namespace {
@@ -38,6 +39,7 @@ void set_ponder(int64_t) {}
 void set_multi_pv(int64_t lines) { MultiPvCount = int32_t(lines); }
 void clear_hash(int64_t) { tt_clear(); }
 void set_move_overhead(int64_t ms) { MoveOverhead = ms; }
+void set_threads(int64_t count) { set_thread_count(int(count)); }
 
 const Option Options[] = {
     {"Hash", SPIN, START_TABLE_MEGABYTES, 1, MAX_HASH_MEGABYTES, set_hash},
@@ -45,6 +47,7 @@ const Option Options[] = {
     {"MultiPV", SPIN, 1, 1, MAX_MULTI_PV, set_multi_pv},
     {"Clear Hash", BUTTON, 0, 0, 0, clear_hash},
     {"Move Overhead", SPIN, 0, 0, MAX_MOVE_OVERHEAD_MS, set_move_overhead},
+    {"Threads", SPIN, 1, 1, MAX_THREADS, set_threads},
 };
 
 bool same_text(const std::string& a, const char* b) {
@@ -169,4 +172,5 @@ void setoption_command(const char* args) {
 void reset_options() {
   MultiPvCount = 1;
   MoveOverhead = 0;
+  set_thread_count(1);
 }

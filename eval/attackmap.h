@@ -22,10 +22,12 @@ inline constexpr int WHITE_MAP_OFFSET = ATTACK_GUARD;
 inline constexpr int BLACK_MAP_OFFSET = 2 * ATTACK_GUARD + 128;
 inline constexpr int ATTACK_BLOCK = 3 * ATTACK_GUARD + 256;
 
-inline uint8_t AttackMapStorage[PLY_RECORDS][ATTACK_BLOCK];
-// The current White and Black maps, indexed by side.
-inline uint8_t* AttackMap[2] = {AttackMapStorage[0] + WHITE_MAP_OFFSET,
-                                AttackMapStorage[0] + BLACK_MAP_OFFSET};
+// Per search thread.
+inline thread_local uint8_t AttackMapStorage[PLY_RECORDS][ATTACK_BLOCK];
+// The current White and Black maps, indexed by side: pointers into the
+// thread's own storage, so each thread sets them (select_attack_maps(0))
+// before its first use; initialize() does it for the main thread.
+inline thread_local uint8_t* AttackMap[2];
 
 // The map of one side as the evaluation at a ply left it.
 inline const uint8_t* ply_attack_map(int ply, int side) {

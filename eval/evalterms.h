@@ -1,4 +1,5 @@
-// The steps of evaluate() and the working state they share. Every call of
+// The steps of evaluate() and the working state they share (per search
+// thread). Every call of
 // evaluate() overwrites this state; the steps are separate so that each term
 // can be looked at on its own.
 #pragma once
@@ -9,16 +10,16 @@
 #include "position/history.h"
 
 // Phase scores of the last evaluation, by side.
-inline int32_t midgame_score[2];
-inline int32_t endgame_score[2];
+inline thread_local int32_t midgame_score[2];
+inline thread_local int32_t endgame_score[2];
 // King attack score of the last king_safety(), by side.
-inline int32_t king_attack[2];
+inline thread_local int32_t king_attack[2];
 
 // Per-file pawn tables, index file + 1 (0 and 9 are empty files beyond the
 // edges). rearmost_pawn: White's lowest rank index, Black's highest; files
 // without pawns read 6 for White and 1 for Black.
-inline int16_t pawns_on_file[2][10];
-inline int16_t rearmost_pawn[2][10];
+inline thread_local int16_t pawns_on_file[2][10];
+inline thread_local int16_t rearmost_pawn[2][10];
 
 inline int32_t current_material() { return PlyRecords[SearchPly].Material; }
 

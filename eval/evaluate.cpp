@@ -32,7 +32,8 @@ inline int walk_bishop_rays(uint8_t* at, const uint8_t* cell, uint8_t kind) {
          walk_ray<-15>(at, cell, kind) + walk_ray<-17>(at, cell, kind);
 }
 
-inline int walk_rook_rays(uint8_t* at, const uint8_t* cell, uint8_t kind) {
+// Kept inline: out of line it costs about 2% of the search's instructions.
+[[gnu::always_inline]] inline int walk_rook_rays(uint8_t* at, const uint8_t* cell, uint8_t kind) {
   return walk_ray<-1>(at, cell, kind) + walk_ray<1>(at, cell, kind) +
          walk_ray<16>(at, cell, kind) + walk_ray<-16>(at, cell, kind);
 }

@@ -36,7 +36,8 @@ struct PawnEntry {
 // key of an unused entry matches no placement.
 constexpr int PAWN_CACHE_BITS = 11;
 constexpr int PAWN_CACHE_SIZE = 1 << PAWN_CACHE_BITS;
-alignas(64) PawnEntry PawnCache[PAWN_CACHE_SIZE];
+// Per search thread; a new thread clears its own copy before use.
+alignas(64) thread_local PawnEntry PawnCache[PAWN_CACHE_SIZE];
 
 struct PawnCacheClearer {
   PawnCacheClearer() { clear_pawn_cache(); }

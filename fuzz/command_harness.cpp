@@ -19,6 +19,7 @@
 #include "fuzz/harness.h"
 #include "movegen/perft.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "search/tt.h"
 
 namespace {
@@ -148,4 +149,6 @@ void run_command_input(const uint8_t* data, size_t size) {
   close(null_fd);
   if (writer.joinable()) writer.join();
   restore_table_size();
+  // No helper thread of a "Threads" line outlives its input.
+  set_thread_count(1);
 }

@@ -15,7 +15,7 @@ namespace {
 // EMPTY or a piece code.
 bool board_cells_sound() {
   for (int cell = 0; cell < int(sizeof BoardStorage); ++cell) {
-    const int sq = cell - int(Board - BoardStorage);
+    const int sq = cell - int(Board + 0 - BoardStorage);
     const int code = BoardStorage[cell];
     if (!on_board(sq)) {
       if (code != OFF_BOARD) return false;

@@ -23,9 +23,9 @@ int find_checkers();
 void generate_evasions();
 
 // Squares where a non-king move can resolve the check (nonzero bytes).
-inline uint8_t EvasionMask[128];
+inline thread_local uint8_t EvasionMask[128];
 // The same squares as a set in PawnBits' layout.
-inline uint64_t EvasionSet;
+inline thread_local uint64_t EvasionSet;
 
 // Makes a generated move and keeps it only when the mover's own king is not
 // left attacked; returns whether it was kept.

@@ -17,7 +17,7 @@ struct MoveEntry {
 inline constexpr int MOVES_PER_PLY = 27 * 64;
 inline constexpr int MOVE_STACK_SIZE = MOVES_PER_PLY * PLY_RECORDS;
 
-inline MoveEntry MoveStack[MOVE_STACK_SIZE];
+inline thread_local MoveEntry MoveStack[MOVE_STACK_SIZE];  // per search thread
 
 // The list of a ply runs from its start to the next ply's start.
 inline int ply_list_start(int ply) { return PlyRecords[ply].move_list_start; }

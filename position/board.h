@@ -2,6 +2,7 @@
 // scalar position state and the constant tables built once at start-up.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Piece codes: side * 8 + kind. code >> 3 is the side for pieces, 2 for an
@@ -53,15 +54,35 @@ constexpr uint64_t beside(uint64_t set) {
 // And back.
 constexpr int bit_square(int bit) { return bit + (bit & 0x38); }
 
+// Every search thread owns its own position: the board, the lists and the
+// scalar state below are thread-local. Names that stand for a place inside
+// them (Board, PieceList, HashKey ...) are views or macros resolved on each
+// use, never a pointer or reference bound once to one thread's copy.
+
 // Board: 64 guard cells, the 128 cells of 0x00..0x7F, 64 guard cells.
 // Any square plus an offset in -64..+191 stays inside the array.
-inline uint8_t BoardStorage[256];
-inline constexpr uint8_t* Board = BoardStorage + 64;
+inline thread_local uint8_t BoardStorage[256];
+
+// Board[sq] and Board + sq reach the calling thread's storage. Indexing the
+// array itself (not a pointer into it) lets the compiler fold the offset and
+// the thread's base into one %fs-relative access, as the global array was
+// one absolute access.
+struct BoardView {
+  template <typename Index>
+  uint8_t& operator[](Index i) const { return BoardStorage[std::ptrdiff_t(i) + 64]; }
+  template <typename Index>
+  uint8_t* operator+(Index i) const { return BoardStorage + 64 + i; }
+};
+inline constexpr BoardView Board{};
 
 // PieceList: a node pair (next, prev) for each pseudo-square -64..191.
 // Byte 2s is the next square of node s, byte 2s + 1 the previous one.
-inline uint8_t PieceListStorage[512];
-inline constexpr uint8_t* PieceList = PieceListStorage + 128;
+inline thread_local uint8_t PieceListStorage[512];
+struct PieceListView {
+  template <typename Index>
+  uint8_t& operator[](Index i) const { return PieceListStorage[std::ptrdiff_t(i) + 128]; }
+};
+inline constexpr PieceListView PieceList{};
 
 // The list helpers index with unsigned values: pseudo-squares are never
 // negative, and unsigned indices need no sign extension in the hot paths.
@@ -115,23 +136,24 @@ struct PositionState {
   int32_t castle_rights;
   int32_t fifty;
 };
-inline PositionState State = {0, {0, 0}, NO_SQUARE, 0, 0};
+inline thread_local PositionState State = {0, {0, 0}, NO_SQUARE, 0, 0};
 
-// Position globals.
-inline uint64_t& HashKey = State.key;
-inline uint64_t (&PawnBits)[2] = State.pawn_bits;
-inline int32_t& EnPassant = State.en_passant;
-inline int32_t& CastleRights = State.castle_rights;
-inline int32_t& FiftyCount = State.fifty;
-inline int32_t SideToMove;
-inline int32_t Opponent = 1;
-inline int32_t GamePly;
-inline int32_t SearchPly;
+// Position globals. The first five name fields of the calling thread's
+// State (a reference would stay bound to the first thread's copy).
+#define HashKey (State.key)
+#define PawnBits (State.pawn_bits)
+#define EnPassant (State.en_passant)
+#define CastleRights (State.castle_rights)
+#define FiftyCount (State.fifty)
+inline thread_local int32_t SideToMove;
+inline thread_local int32_t Opponent = 1;
+inline thread_local int32_t GamePly;
+inline thread_local int32_t SearchPly;
 
 constexpr uint32_t key_low(uint64_t key) { return uint32_t(key); }
 constexpr uint32_t key_high(uint64_t key) { return uint32_t(key >> 32); }
 
-// Constant tables.
+// Constant tables, shared by all threads.
 struct DirectionEntry {
   uint16_t bits;  // DIR_* pieces that attack across this difference
   int16_t step;   // unit step from the first square towards the second

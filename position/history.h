@@ -35,8 +35,9 @@ struct GameRecord {
   uint64_t key;  // HashKey after the move
 };
 
-inline PlyRecord PlyRecords[PLY_RECORDS];
-inline GameRecord GameHistory[GAME_HISTORY_SIZE];
+// Per search thread.
+inline thread_local PlyRecord PlyRecords[PLY_RECORDS];
+inline thread_local GameRecord GameHistory[GAME_HISTORY_SIZE];
 
 // True when the last move made is a null move (entry 0 is the start
 // position's, not a move).

@@ -10,24 +10,25 @@
 #include "movegen/movestack.h"
 #include "movegen/perft.h"
 #include "search/search.h"
+#include "search/threads.h"
 
 namespace {
 
 constexpr int ASPIRATION = 100;
 
 // Best root score found so far in the current search_root call.
-int RootBestScore;
+thread_local int RootBestScore;
 
 // Whether the running search reports several lines ("MultiPV" above 1): it
 // then prints whole iterations only, no new best moves or failed windows.
-bool MultiLine;
+thread_local bool MultiLine;
 
 // The lines of the iteration being searched (the first LinesDone of them
 // completed) and, after it, the lines reported; Previous holds the last
 // completed iteration's lines while the next one is searched.
-RootLineResult Lines[MAX_MULTI_PV];
-RootLineResult Previous[MAX_MULTI_PV];
-int LinesDone;
+thread_local RootLineResult Lines[MAX_MULTI_PV];
+thread_local RootLineResult Previous[MAX_MULTI_PV];
+thread_local int LinesDone;
 
 // Whether a line of Lines[0 .. count) starts with the move.
 bool among_lines(Move move, int count) {
@@ -128,7 +129,7 @@ bool search_line(int n, StopResult& stop) {
 
   // The window failed: report it and search again with the full window.
   if (!StopFlag && bound != BOUND_EXACT) {
-    if (!MultiLine) print_pv(score, bound);
+    if (!MultiLine && is_main_thread()) print_pv(score, bound);
     const int wide = search_root(ONE_PLY * n, -INFINITE_SCORE, INFINITE_SCORE);
     whole = !StopFlag;
     search_poll();
@@ -146,15 +147,18 @@ bool search_line(int n, StopResult& stop) {
   return whole;
 }
 
-}  // namespace
+// The largest iteration of the search: its depth, or twice the mate
+// distance, within the cap.
+int iteration_limit() {
+  return std::min(MateLimit > 0 ? std::min(2 * MateLimit, 255) : SearchDepth, SearchDepthCap);
+}
 
-void new_search() {
-  StopFlag = false;
+// What one thread resets for a search.
+void new_thread_search() {
   NodeCount = 0;
   HistoryMax = 0;
   prepare_root_ply();
   restart_move_list();
-  tt_new_search();
   IidCount = 0;
   Extensions = {};
   std::memset(PvTable, 0, sizeof PvTable);
@@ -165,7 +169,43 @@ void new_search() {
   IterationDepth = 0;
   MultiLine = false;
   LinesDone = 0;
+}
+
+// Main thread: the best move is a helper's when its last completed
+// iteration is deeper than the main thread's reported line and its score no
+// worse; the line then takes its place.
+void take_deeper_helper_line(int& reported, const StopResult& last) {
+  const int depth = reported > 0 ? Lines[0].depth : last.depth;
+  const int score = reported > 0 ? Lines[0].score : last.score;
+  if (!deeper_helper_line(depth, score, Lines[0])) return;
+  reported = 1;
+  restore_root_line(Lines[0]);
+}
+
+}  // namespace
+
+void new_search() {
+  StopFlag = false;
+  new_thread_search();
+  tt_new_search();
+  clear_helper_nodes();
   SearchStartTime = clock_ms();
+}
+
+void helper_iterate(int first_depth, RootLineResult& result) {
+  new_thread_search();
+  StopResult last = {0, 0, BOUND_EXACT};
+  const int depth_limit = iteration_limit();
+  if (depth_limit <= 0 || root_without_moves(last.score)) return;
+  Lines[0] = {};
+  for (int n = std::min(first_depth, depth_limit); n <= depth_limit; ++n) {
+    IterationDepth = n;
+    Previous[0] = Lines[0];
+    if (!search_line(n, last)) return;  // stopped
+    restore_root_line(Lines[0]);
+    result = Lines[0];
+    if (mate_limit_reached(Lines[0].score)) return;
+  }
 }
 
 // Searches the root moves: no table, no null move, no pruning; only checking
@@ -199,7 +239,7 @@ int search_root(int depth, int alpha, int beta) {
     if (score <= alpha) continue;
     const Move previous_best = RootLine[0];
     pv_update(0, move);
-    if (IterationDepth > 2 && move != previous_best && !MultiLine)
+    if (IterationDepth > 2 && move != previous_best && !MultiLine && is_main_thread())
       print_pv(score, score >= beta ? BOUND_LOWER : BOUND_EXACT);
     if (score >= beta) return score;
     alpha = score;
@@ -213,13 +253,13 @@ void iterate() {
   new_search();
   StopResult last = {0, 0, BOUND_EXACT};  // printed when no lines are reported
   int reported = 0;                       // the lines of Lines printed at the end
-  const int depth_limit =
-      std::min(MateLimit > 0 ? std::min(2 * MateLimit, 255) : SearchDepth, SearchDepthCap);
+  const int depth_limit = iteration_limit();
   if (depth_limit > 0 && !root_without_moves(last.score)) {
     MultiLine = MultiPvCount > 1;
     const int line_count =
         MultiLine ? std::min(int(MultiPvCount), searchable_root_moves()) : 1;
     std::memset(Lines, 0, sizeof Lines[0] * size_t(line_count));
+    start_helpers();
     for (int n = 1;; ++n) {
       IterationDepth = n;
       std::copy(Lines, Lines + line_count, Previous);
@@ -249,6 +289,8 @@ void iterate() {
       if (n + 1 > depth_limit || mate_limit_reached(Lines[0].score)) break;
     }
     LinesDone = 0;
+    stop_helpers();
+    if (!MultiLine && thread_count() > 1) take_deeper_helper_line(reported, last);
   }
   // A "quit" or the end of input during the search ends the program silently.
   if (ExitStatus >= 0) return;

@@ -12,7 +12,7 @@
 namespace {
 
 // The static score of each ply's last evaluation, for the side to move.
-int StaticScore[PLY_RECORDS];
+thread_local int StaticScore[PLY_RECORDS];
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "movegen/perft.h"
 #include "position/output.h"
 #include "search/search.h"
+#include "search/threads.h"
 
 namespace {
 
@@ -45,11 +46,11 @@ void print_line(int number, int depth, int score, int bound, const Move* moves) 
       print_uci(" score mate %d", mate_distance(score));
     else
       print_uci(" score cp %d", score);
-    print_uci("%s time %" PRId64 " nodes %" PRIu64 " pv ", bound_text(bound), time, NodeCount);
+    print_uci("%s time %" PRId64 " nodes %" PRIu64 " pv ", bound_text(bound), time, searched_nodes());
     print_moves(moves, depth);
   } else {
     print_text("%3d  %6d    %6" PRId64 "  %8" PRIu64 "    ", IterationDepth, score, time,
-                NodeCount);
+                searched_nodes());
     print_moves(moves, IterationDepth < CONSOLE_PV_MOVES ? IterationDepth : CONSOLE_PV_MOVES);
   }
   print_text("\n");
@@ -61,8 +62,8 @@ void print_node_rate() {
   if (!UciMode) return;
   int64_t time = search_time();
   if (time == 0) time = 1;
-  print_uci("info nodes %" PRIu64 " nps %" PRIu64 "\n", NodeCount,
-              NodeCount / uint64_t(time) * 1000);
+  const uint64_t nodes = searched_nodes();
+  print_uci("info nodes %" PRIu64 " nps %" PRIu64 "\n", nodes, nodes / uint64_t(time) * 1000);
 }
 
 void print_summary() {
@@ -71,8 +72,9 @@ void print_summary() {
   const int64_t seconds = time / 1000;
   const int64_t millis = time == 0 ? 1 : time - 1000 * seconds;
   const uint64_t divisor = time == 0 ? 1 : uint64_t(time);
+  const uint64_t nodes = searched_nodes();
   print_text("Time: %" PRId64 ".%03" PRId64 "  Nodes: %" PRIu64 "  Nps: %" PRIu64 " \n", seconds,
-              millis, NodeCount, NodeCount / divisor * 1000);
+              millis, nodes, nodes / divisor * 1000);
   const ExtensionCounts& e = Extensions;
   print_text("check %" PRIu64 "  prom %" PRIu64 "  p7 %" PRIu64 "  single %" PRIu64
               "  mt %" PRIu64 "  kt 0 simple %" PRIu64 " \n",

@@ -3,6 +3,7 @@
 // modes, calls iterate() and reads the root line afterwards.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "position/history.h"
@@ -49,14 +50,19 @@ inline int32_t SearchDepth = DEFAULT_DEPTH_LIMIT;
 inline int32_t SearchDepthCap = 255;
 // Clock reading (milliseconds) at which a timed search stops.
 inline int64_t StopTime;
-// Raised by search_poll; every node returns at once while it is up.
-inline bool StopFlag;
+// Raised by search_poll (or when the main thread's search ends); every node
+// of every search thread returns at once while it is up.
+inline std::atomic<bool> StopFlag;
+
+// The limits and modes above, MultiPvCount, MateLimit and RootMoves are set
+// by the main thread before a search starts and only read while it runs.
+// Everything else below belongs to one search thread.
 
 // The root of one search: the iteration being searched (in plies), the legal
 // root moves searched so far in the current search_root call, and the clock
-// reading at the start (the zero of the reported times).
-inline int32_t IterationDepth;
-inline int32_t RootLegalCount;
+// reading at the start (the zero of the reported times, shared).
+inline thread_local int32_t IterationDepth;
+inline thread_local int32_t RootLegalCount;
 inline int64_t SearchStartTime;
 
 // The number of root lines searched and reported ("MultiPV"), 1 to
@@ -76,24 +82,24 @@ inline int32_t RootMoveCount;
 struct ExtensionCounts {
   uint64_t check, prom, p7, single, mt, simple;
 };
-inline ExtensionCounts Extensions;
-inline uint64_t IidCount;
+inline thread_local ExtensionCounts Extensions;
+inline thread_local uint64_t IidCount;
 
 // History of quiet cut-off moves: [side][from][to], reset for every search.
-inline uint32_t HistoryTable[2][128][128];
-inline uint32_t HistoryMax;
+inline thread_local uint32_t HistoryTable[2][128][128];
+inline thread_local uint32_t HistoryMax;
 
 // Principal variations: row p is the line of the node at ply p, starting
 // with its own move; PvLength[p] is the ply just behind its end.
 inline constexpr int PV_ROWS = 59;
 inline constexpr int PV_COLUMNS = 61;
-inline Move PvTable[PV_ROWS][PV_COLUMNS];
-inline int32_t PvLength[PLY_RECORDS];
+inline thread_local Move PvTable[PV_ROWS][PV_COLUMNS];
+inline thread_local int32_t PvLength[PLY_RECORDS];
 
 // The root's line as last updated in this search: the best move, the ponder
 // move and the printed PV come from here. Cleared only by new_search.
-inline Move RootLine[PV_COLUMNS];
-inline int32_t RootLineLength;
+inline thread_local Move RootLine[PV_COLUMNS];
+inline thread_local int32_t RootLineLength;
 
 // Transposition table (tt.cpp).
 void tt_new_search();

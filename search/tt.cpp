@@ -84,19 +84,21 @@ void tt_new_search() { TransAge = (TransAge + 1) & 63; }
 
 int tt_probe(int depth, int& alpha, int& beta, Move& move, bool& null_ok) {
   const TransEntry& e = current_slot();
-  if (e.key_low != key_low(HashKey) || e.key_high != key_high(HashKey)) {
+  const uint64_t data = tt_load(e.data);
+  if ((tt_load(e.check) ^ data) != HashKey) {
     move = 0;
     return TT_MISS;
   }
-  int score = e.score;
-  const int bound = bound_of(e.info);
+  const uint32_t info = info_of(data);
+  int score = score_of(data);
+  const int bound = bound_of(info);
   // An upper bound below beta: a null move would hardly fail high here,
   // whatever depth the entry was searched to.
   if (bound == BOUND_UPPER && score < beta) null_ok = false;
-  move = e.info & MOVE_BITS;
+  move = info & MOVE_BITS;
   if (score > TABLE_MATE_SCORE) score -= SearchPly;
   else if (score < -TABLE_MATE_SCORE) score += SearchPly;
-  if (e.depth < depth) return TT_NO_CUT;
+  if (depth_of(data) < depth) return TT_NO_CUT;
 
   switch (bound) {
     case BOUND_EXACT:
@@ -118,10 +120,11 @@ int tt_probe(int depth, int& alpha, int& beta, Move& move, bool& null_ok) {
 // A deeper entry of the current search stays, whichever position owns it.
 void tt_store(int depth, int score, int bound, Move move) {
   TransEntry& e = current_slot();
-  if (age_of(e.info) == TransAge && e.depth > depth) return;
-  e.key_low = key_low(HashKey);
-  e.key_high = key_high(HashKey);
-  e.depth = int16_t(depth);
-  e.score = int16_t(score);
-  e.info = (move & MOVE_BITS) | (uint32_t(bound & 3) << 24) | (TransAge << 26);
+  const uint64_t old = tt_load(e.data);
+  if (age_of(info_of(old)) == TransAge && depth_of(old) > depth) return;
+  const uint32_t info = (move & MOVE_BITS) | (uint32_t(bound & 3) << 24) | (TransAge << 26);
+  const uint64_t data = uint64_t(uint16_t(depth)) | uint64_t(uint16_t(score)) << 16 |
+                        uint64_t(info) << 32;
+  tt_save(e.data, data);
+  tt_save(e.check, HashKey ^ data);
 }

@@ -1,18 +1,42 @@
-// The transposition table: one direct-mapped array of 16-byte entries.
+// The transposition table: one direct-mapped array of 16-byte entries,
+// shared by all search threads without a lock.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "position/board.h"
 
+// An entry is two 64-bit words, each read and written whole (relaxed
+// atomics): the data (bits 0-15 depth, 16-31 score, 32-55 move, 56-57 bound
+// type, 58-63 age) and the key XOR the data. Threads may interleave their
+// stores to one slot, so a probe may see the key word of one store and the
+// data word of another; the XOR of the two words then differs from any key
+// that either store meant, and the probe takes the slot for another
+// position's. A data word is therefore only ever used with the key it was
+// stored for. The move is still only a hint: the search uses it only when
+// it is one of the node's own generated moves.
 struct TransEntry {
-  uint32_t key_low;
-  uint32_t key_high;
-  int16_t depth;
-  int16_t score;
-  uint32_t info;  // bits 0-23 move, 24-25 bound type, 26-31 age
+  uint64_t check;  // key ^ data
+  uint64_t data;
 };
 static_assert(sizeof(TransEntry) == 16);
+
+// The fields of a data word; info is bits 0-23 move, 24-25 bound, 26-31 age.
+inline int depth_of(uint64_t data) { return int16_t(data); }
+inline int score_of(uint64_t data) { return int16_t(data >> 16); }
+inline uint32_t info_of(uint64_t data) { return uint32_t(data >> 32); }
+
+inline uint64_t tt_load(const uint64_t& word) {
+  return std::atomic_ref<const uint64_t>(word).load(std::memory_order_relaxed);
+}
+inline void tt_save(uint64_t& word, uint64_t value) {
+  std::atomic_ref<uint64_t>(word).store(value, std::memory_order_relaxed);
+}
+// Whether the entry holds this key, its two words from one store.
+inline bool entry_holds(const TransEntry& e, uint64_t key) {
+  return (tt_load(e.check) ^ tt_load(e.data)) == key;
+}
 
 inline TransEntry* TransTable;
 inline uint64_t TransEntryCount;
@@ -20,6 +44,7 @@ inline uint64_t TransEntryCount;
 inline int64_t TransMegabytes;
 inline constexpr int64_t START_TABLE_MEGABYTES = 4;
 // Age of the current search, 0..63; entries of other ages are replaceable.
+// Set by the main thread before a search.
 inline uint32_t TransAge;
 
 // Allocates the 4 MiB start-up table and clears it. False when the

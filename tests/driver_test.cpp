@@ -10,6 +10,7 @@
 #include "driver/clock.h"
 #include "driver/commands.h"
 #include "driver/control.h"
+#include "search/threads.h"
 #include "search/tt.h"
 #include "test_support.h"
 
@@ -114,14 +115,14 @@ TEST_F(Dispatch, QuitSaysByeAndEndsWithStatusZero) {
 // A table that cannot be had leaves the old one as it was, and the
 // "setoption" path says so and goes on.
 TEST_F(Dispatch, RefusedTableKeepsTheOldOne) {
-  TransTable[7].key_low = 1234;
+  TransTable[7].check = 1234;
   testing::internal::CaptureStdout();
   EXPECT_FALSE(tt_resize(0));
   EXPECT_FALSE(tt_resize(1 << 30));  // a petabyte: more than the machine has
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(TransEntryCount, 262144u);
   EXPECT_EQ(TransMegabytes, 4);
-  EXPECT_EQ(TransTable[7].key_low, 1234u) << "the old table is kept, not cleared";
+  EXPECT_EQ(TransTable[7].check, 1234u) << "the old table is kept, not cleared";
 #ifndef TARVEX_SANITIZED  // the sanitizers reserve far more address space than the limit
   // The "setoption" path, with 100 MiB of address space left to the process.
   rlimit saved{};
@@ -196,31 +197,36 @@ TEST_F(Dispatch, OptionsTakeGoodValuesAndKeepTheOldOnBadOnes) {
     const char* out;
     int32_t multi_pv;
     int64_t overhead;
+    int threads;
   } cases[] = {
-      {"setoption name Ponder value true", "", 1, 0},
-      {"setoption name ponder value FALSE", "", 1, 0},
+      {"setoption name Ponder value true", "", 1, 0, 1},
+      {"setoption name ponder value FALSE", "", 1, 0, 1},
       {"setoption name Ponder value maybe",
-       "invalid value for option Ponder: 'maybe' (true or false)\n", 1, 0},
-      {"setoption name MultiPV value 3", "", 3, 0},
+       "invalid value for option Ponder: 'maybe' (true or false)\n", 1, 0, 1},
+      {"setoption name MultiPV value 3", "", 3, 0, 1},
       {"setoption name multipv value 257",
-       "invalid value for option MultiPV: '257' (an integer from 1 to 256)\n", 3, 0},
-      {"setoption name Move Overhead value 250", "", 3, 250},
+       "invalid value for option MultiPV: '257' (an integer from 1 to 256)\n", 3, 0, 1},
+      {"setoption name Move Overhead value 250", "", 3, 250, 1},
       {"setoption name move   OVERHEAD value 5001",
-       "invalid value for option Move Overhead: '5001' (an integer from 0 to 5000)\n", 3, 250},
+       "invalid value for option Move Overhead: '5001' (an integer from 0 to 5000)\n", 3, 250, 1},
       {"setoption name Move Overhead value", 
-       "invalid value for option Move Overhead: '' (an integer from 0 to 5000)\n", 3, 250},
-      {"setoption name Threads value 2", "unsupported option: Threads value 2\n", 3, 250},
-      {"setoption name Move", "unsupported option: Move\n", 3, 250},
-      {"setoption Hash value 8", "", 3, 250},  // no "name": ignored
+       "invalid value for option Move Overhead: '' (an integer from 0 to 5000)\n", 3, 250, 1},
+      {"setoption name Threads value 2", "", 3, 250, 2},
+      {"setoption name threads value 257",
+       "invalid value for option Threads: '257' (an integer from 1 to 256)\n", 3, 250, 2},
+      {"setoption name Contempt value 2", "unsupported option: Contempt value 2\n", 3, 250, 2},
+      {"setoption name Move", "unsupported option: Move\n", 3, 250, 2},
+      {"setoption Hash value 8", "", 3, 250, 2},  // no "name": ignored
   };
   for (const auto& c : cases) {
     EXPECT_EQ(run(c.line), c.out) << c.line;
     EXPECT_EQ(MultiPvCount, c.multi_pv) << c.line;
     EXPECT_EQ(MoveOverhead, c.overhead) << c.line;
+    EXPECT_EQ(thread_count(), c.threads) << c.line;
   }
-  TransTable[7].key_low = 1234;
+  TransTable[7].check = 1234;
   EXPECT_EQ(run("setoption name Clear Hash"), "");
-  EXPECT_EQ(TransTable[7].key_low, 0u);
+  EXPECT_EQ(TransTable[7].check, 0u);
 }
 
 // In UCI mode the engine's own lines are info strings.

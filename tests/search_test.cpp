@@ -62,8 +62,7 @@ const TransEntry& slot_of_current_key() {
   return TransTable[HashKey % uint64_t(TransEntryCount)];
 }
 bool table_holds_current_key() {
-  const TransEntry& e = slot_of_current_key();
-  return e.key_low == key_low(HashKey) && e.key_high == key_high(HashKey);
+  return entry_holds(slot_of_current_key(), HashKey);
 }
 
 // King shuffles back to the start: the position repeats at ply 4.
@@ -479,7 +478,7 @@ TEST_F(FullWidth, ExtensionsAreCappedAtOnePly) {
     alpha_beta(8, -INFINITE_SCORE, INFINITE_SCORE, 1);
     make_move(m);
     ASSERT_TRUE(table_holds_current_key()) << c.move;
-    EXPECT_EQ(slot_of_current_key().depth, c.child_depth) << c.move;
+    EXPECT_EQ(depth_of(slot_of_current_key().data), c.child_depth) << c.move;
     unmake_move(m);
   }
 }
@@ -508,9 +507,9 @@ TEST_F(FullWidth, FutilityAndFailHigh) {
     EXPECT_GT(v, alpha) << c.what;
     const TransEntry& e = slot_of_current_key();
     ASSERT_TRUE(table_holds_current_key()) << c.what;
-    EXPECT_EQ((e.info >> 24) & 3, uint32_t(BOUND_LOWER)) << c.what;
-    EXPECT_EQ(e.info & 0xFFFFFF, m) << c.what;
-    EXPECT_EQ(e.score, v) << c.what;
+    EXPECT_EQ((info_of(e.data) >> 24) & 3, uint32_t(BOUND_LOWER)) << c.what;
+    EXPECT_EQ(info_of(e.data) & 0xFFFFFF, m) << c.what;
+    EXPECT_EQ(score_of(e.data), v) << c.what;
     EXPECT_EQ(PlyRecords[0].killer1, c.quiet ? m : 0u) << c.what;
   }
 }

@@ -575,6 +575,7 @@ EXPECTED_OPTIONS = [  # name, type, default, min, least max, max
     ("MultiPV", "spin", 1, 1, 256, 256),
     ("Clear Hash", "button", None, None, None, None),
     ("Move Overhead", "spin", 0, 0, 5000, 5000),
+    ("Threads", "spin", 1, 1, 256, 256),
 ]
 
 

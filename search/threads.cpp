@@ -1,0 +1,171 @@
+#include "search/threads.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "eval/attackmap.h"
+#include "eval/evalterms.h"
+#include "movegen/perft.h"
+#include "position/board.h"
+#include "position/history.h"
+#include "position/makemove.h"
+#include "position/output.h"
+
+namespace {
+
+// The root of the search, as the main thread left it at "go".
+struct RootCopy {
+  uint8_t board[sizeof BoardStorage];
+  uint8_t lists[sizeof PieceListStorage];
+  PositionState state;
+  int32_t side, opponent, game_ply;
+  GameRecord history[GAME_HISTORY_SIZE];
+};
+
+// A helper's node count, on a cache line of its own.
+struct alignas(64) NodeSlot {
+  std::atomic<uint64_t> nodes;
+};
+
+// The helpers and what they share with the main thread. The mutex guards
+// `generation`, `running` and `quit`; the root copy and the results are
+// handed over through it (written before the wake-up or before the last
+// `running` decrement, read after).
+struct Pool {
+  std::mutex mutex;
+  std::condition_variable wake, done;
+  std::thread helpers[MAX_THREADS];  // 1 .. count - 1 are used
+  int count = 1;
+  uint64_t generation = 0;  // one more for every search started
+  int running = 0;          // helpers still in the current search
+  bool quit = false;
+  RootCopy root;
+  RootLineResult results[MAX_THREADS];
+  NodeSlot nodes[MAX_THREADS];
+
+  ~Pool() { set_thread_count(1); }
+};
+Pool P;
+
+void save_root() {
+  std::memcpy(P.root.board, BoardStorage, sizeof BoardStorage);
+  std::memcpy(P.root.lists, PieceListStorage, sizeof PieceListStorage);
+  P.root.state = State;
+  P.root.side = SideToMove;
+  P.root.opponent = Opponent;
+  P.root.game_ply = GamePly;
+  std::memcpy(P.root.history, GameHistory, sizeof(GameRecord) * size_t(GamePly + 1));
+}
+
+void load_root() {
+  std::memcpy(BoardStorage, P.root.board, sizeof BoardStorage);
+  std::memcpy(PieceListStorage, P.root.lists, sizeof PieceListStorage);
+  State = P.root.state;
+  SideToMove = P.root.side;
+  Opponent = P.root.opponent;
+  GamePly = P.root.game_ply;
+  std::memcpy(GameHistory, P.root.history, sizeof(GameRecord) * size_t(GamePly + 1));
+  SearchPly = 0;
+  prepare_root_ply();
+}
+
+// Odd helpers start one ply deeper than the main thread, so that at any
+// time half of the threads search the next iteration's tree.
+int first_depth(int index) { return 1 + (index & 1); }
+
+// `seen` is the generation of the last search before the helper was made.
+void helper_main(int index, uint64_t seen) {
+  ThreadIndex = index;
+  select_attack_maps(0);
+  clear_pawn_cache();
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(P.mutex);
+      P.wake.wait(lock, [&] { return P.quit || P.generation != seen; });
+      if (P.quit) return;
+      seen = P.generation;
+    }
+    load_root();
+    helper_iterate(first_depth(index), P.results[index]);
+    publish_nodes();
+    std::lock_guard<std::mutex> lock(P.mutex);
+    if (--P.running == 0) P.done.notify_all();
+  }
+}
+
+void end_helpers() {
+  {
+    std::lock_guard<std::mutex> lock(P.mutex);
+    P.quit = true;
+  }
+  P.wake.notify_all();
+  for (int i = 1; i < P.count; ++i) P.helpers[i].join();
+  P.count = 1;
+  P.quit = false;
+}
+
+}  // namespace
+
+int thread_count() { return P.count; }
+
+int set_thread_count(int count) {
+  if (count == P.count) return count;
+  end_helpers();
+  for (int i = 1; i < count; ++i) {
+    try {
+      P.helpers[i] = std::thread(helper_main, i, P.generation);
+    } catch (const std::system_error&) {
+      print_text("could not start search thread %d: searching with %d threads\n", i + 1, i);
+      break;
+    }
+    P.count = i + 1;
+  }
+  return P.count;
+}
+
+void start_helpers() {
+  if (P.count == 1) return;
+  save_root();
+  for (int i = 1; i < P.count; ++i) P.results[i] = {};
+  {
+    std::lock_guard<std::mutex> lock(P.mutex);
+    P.running = P.count - 1;
+    ++P.generation;
+  }
+  P.wake.notify_all();
+}
+
+void stop_helpers() {
+  if (P.count == 1) return;
+  StopFlag = true;
+  std::unique_lock<std::mutex> lock(P.mutex);
+  P.done.wait(lock, [] { return P.running == 0; });
+}
+
+void publish_nodes() { P.nodes[ThreadIndex].nodes.store(NodeCount, std::memory_order_relaxed); }
+
+void clear_helper_nodes() {
+  for (int i = 1; i < P.count; ++i) P.nodes[i].nodes.store(0, std::memory_order_relaxed);
+}
+
+uint64_t searched_nodes() {
+  uint64_t total = NodeCount;
+  for (int i = 1; i < P.count; ++i) total += P.nodes[i].nodes.load(std::memory_order_relaxed);
+  return total;
+}
+
+bool deeper_helper_line(int depth, int score, RootLineResult& line) {
+  int best = 0;
+  for (int i = 1; i < P.count; ++i) {
+    const RootLineResult& r = P.results[i];
+    if (r.depth > depth && r.score >= score && (best == 0 || r.depth > P.results[best].depth))
+      best = i;
+  }
+  if (best == 0) return false;
+  line = P.results[best];
+  return true;
+}

@@ -1,0 +1,47 @@
+// Lazy SMP: helper threads that search the main thread's root on their own,
+// each deepening iteratively, and share what they find only through the
+// transposition table. The pool is made when "Threads" is set and waits
+// between searches; only the main thread reads input, polls the clock and
+// prints.
+#pragma once
+
+#include <cstdint>
+
+#include "search/search.h"
+
+inline constexpr int MAX_THREADS = 256;
+
+// 0 in the main thread (the one that runs the command loop), 1 .. in the
+// helpers.
+inline thread_local int ThreadIndex;
+inline bool is_main_thread() { return ThreadIndex == 0; }
+
+// The number of search threads, the main thread included.
+int thread_count();
+// Ends the helpers and starts count - 1 new ones. A helper that cannot be
+// made leaves fewer threads, with a line that says so. Returns the number
+// of threads running.
+int set_thread_count(int count);
+
+// Main thread, once a search has set its limits and its root ply: the
+// helpers copy the position and game history and start searching.
+void start_helpers();
+// Main thread: raises the stop flag and waits until every helper has left
+// its search. Nothing when no helper runs.
+void stop_helpers();
+
+// A helper publishes its node count (every 8192 nodes and at its end); the
+// main thread sums them. searched_nodes() is the current search's total.
+void publish_nodes();
+void clear_helper_nodes();
+uint64_t searched_nodes();
+
+// After stop_helpers(): the line of the helper whose last completed
+// iteration is deeper than `depth` with a score no worse than `score` (the
+// deepest such, the first on a tie). False when there is none.
+bool deeper_helper_line(int depth, int score, RootLineResult& line);
+
+// A helper's search of the root (iterate.cpp): the iterations from
+// `first_depth` on, printing nothing. `result` holds the last completed
+// iteration's line (depth 0 when none completed).
+void helper_iterate(int first_depth, RootLineResult& result);

@@ -1,0 +1,139 @@
+// Searches with helper threads: the answer, the last line, the node limit
+// summed over the threads, and changing the thread count.
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/commands.h"
+#include "movegen/movegen.h"
+#include "movegen/perft.h"
+#include "position/moveinput.h"
+#include "position/output.h"
+#include "search/threads.h"
+#include "test_support.h"
+
+namespace {
+
+using ThreadedSearch = EngineTest;
+
+std::string run(const std::string& line) {
+  testing::internal::CaptureStdout();
+  std::snprintf(InputLine, INPUT_LINE_SIZE, "%s", line.c_str());
+  dispatch_command(InputLine);
+  return testing::internal::GetCapturedStdout();
+}
+
+std::vector<std::string> words_of(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+// Whether the move text is legal at the current ply; plays it when so.
+bool play_if_legal(const std::string& text) {
+  SearchPly = 0;
+  PlyRecords[0].move_list_start = 0;
+  const Move move = text_to_move(text.c_str());
+  return move && make_legal_move(move);
+}
+
+// What a "go" printed: the last info line with a pv, and the answer.
+struct Answer {
+  std::vector<std::string> last_info, best;
+};
+Answer answer_of(const std::string& out) {
+  Answer a;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("info depth", 0) == 0) a.last_info = words_of(line);
+    if (line.rfind("bestmove", 0) == 0) a.best = words_of(line);
+  }
+  return a;
+}
+
+// The value after a word of an info line; -1 when missing.
+long field(const std::vector<std::string>& words, const std::string& name) {
+  for (size_t i = 0; i + 1 < words.size(); ++i)
+    if (words[i] == name) return std::stol(words[i + 1]);
+  return -1;
+}
+
+// The answer is legal, its ponder move is legal after it, and the last line
+// is an exact one starting with the answer.
+void expect_sound_answer(const Answer& a, const char* fen, int depth) {
+  ASSERT_GE(a.best.size(), 2u) << fen;
+  ASSERT_FALSE(a.last_info.empty()) << fen;
+  EXPECT_GE(field(a.last_info, "depth"), depth) << fen;
+  for (const std::string& w : a.last_info)
+    EXPECT_TRUE(w != "lowerbound" && w != "upperbound") << fen;
+  const auto pv = std::find(a.last_info.begin(), a.last_info.end(), "pv");
+  ASSERT_TRUE(pv != a.last_info.end() && pv + 1 != a.last_info.end()) << fen;
+  EXPECT_EQ(pv[1], a.best[1]) << fen;
+  set_position(fen);
+  EXPECT_TRUE(play_if_legal(a.best[1])) << fen << " bestmove " << a.best[1];
+  // The ponder move is the line's second move, or the table's reply when
+  // the line ends after one.
+  if (a.best.size() == 4) {
+    if (pv + 2 != a.last_info.end()) {
+      EXPECT_EQ(pv[2], a.best[3]) << fen;
+    }
+    EXPECT_TRUE(play_if_legal(a.best[3])) << fen << " ponder " << a.best[3];
+  }
+}
+
+const char* const FENS[] = {
+    "r1b1kb1r/1pqppppp/p4n2/1Bp5/3nP3/2N2N2/PPPP1PPP/R1BQR1K1 w kq - 0 7",
+    "3rr1k1/pp2bppp/1qp1n1b1/3n4/2BP4/P4NNP/1P1B1PP1/2RQR1K1 w - - 0 19",
+    "8/8/8/3K1P2/2p4p/k2p3P/3Br3/1R6 w - - 0 67",
+};
+
+TEST_F(ThreadedSearch, FourThreadsAnswerLegallyWithAnExactLastLine) {
+  UciMode = 1;
+  run("setoption name Threads value 4");
+  ASSERT_EQ(thread_count(), 4);
+  for (const char* fen : FENS) {
+    run(std::string("position fen ") + fen);
+    expect_sound_answer(answer_of(run("go depth 8")), fen, 8);
+  }
+}
+
+// The limit counts the nodes of every thread: the search stops soon after
+// the sum reaches it (each thread adds at most 8192 unpublished nodes).
+TEST_F(ThreadedSearch, NodeLimitCountsEveryThread) {
+  UciMode = 1;
+  run("setoption name Threads value 4");
+  run(std::string("position fen ") + FENS[0]);
+  const Answer a = answer_of(run("go nodes 200000"));
+  const long nodes = field(a.last_info, "nodes");
+  EXPECT_GE(nodes, 200000);
+  EXPECT_LE(nodes, 200000 + 4 * 8192 + 20000);
+  expect_sound_answer(a, FENS[0], 1);
+}
+
+// 1 -> 8 -> 1 threads, a search at each count; the console summary shows
+// the nodes of all threads.
+TEST_F(ThreadedSearch, ThreadCountChangesBetweenSearches) {
+  UciMode = 1;
+  for (const int threads : {1, 8, 1}) {
+    run("setoption name Threads value " + std::to_string(threads));
+    EXPECT_EQ(thread_count(), threads);
+    run(std::string("position fen ") + FENS[1]);
+    expect_sound_answer(answer_of(run("go depth 6")), FENS[1], 6);
+  }
+}
+
+// "think" may use the threads: its summary counts the nodes of all of them.
+TEST_F(ThreadedSearch, ConsoleThinkSumsTheThreadsNodes) {
+  run("setoption name Threads value 3");
+  set_position(FENS[0]);
+  DepthLimit = 7;
+  const std::string out = run("think 60");
+  const size_t at = out.find("Nodes: ");
+  ASSERT_NE(at, std::string::npos) << out;
+  const uint64_t total = std::stoull(out.substr(at + 7));
+  EXPECT_GT(total, NodeCount) << "the main thread's own nodes only\n" << out;
+}
+
+}  // namespace
