@@ -10,11 +10,12 @@
 #include "driver/control.h"
 #include "position/output.h"
 #include "search/search.h"
+#include "search/tablebase.h"
 #include "search/tt.h"
 
 namespace {
 
-enum OptionType { SPIN, CHECK, BUTTON };
+enum OptionType { SPIN, CHECK, BUTTON, STRING };
 
 struct Option {
   const char* name;
@@ -22,6 +23,8 @@ struct Option {
   int64_t default_value, min, max;  // spin: the range; check: 0 or 1
   // Takes a value known to be good (a button's is 0).
   void (*apply)(int64_t value);
+  // A string option takes its text instead; empty is its default.
+  void (*apply_text)(const std::string& text) = nullptr;
 };
 
 constexpr int64_t MAX_HASH_MEGABYTES = 65536;
@@ -38,6 +41,11 @@ void set_ponder(int64_t) {}
 void set_multi_pv(int64_t lines) { MultiPvCount = int32_t(lines); }
 void clear_hash(int64_t) { tt_clear(); }
 void set_move_overhead(int64_t ms) { MoveOverhead = ms; }
+void set_probe_depth(int64_t plies) { SyzygyProbeDepth = int32_t(plies); }
+// UCI writes an empty string as "<empty>".
+void set_syzygy_path(const std::string& text) {
+  tb_set_path(text == "<empty>" ? "" : text.c_str());
+}
 
 const Option Options[] = {
     {"Hash", SPIN, START_TABLE_MEGABYTES, 1, MAX_HASH_MEGABYTES, set_hash},
@@ -45,6 +53,10 @@ const Option Options[] = {
     {"MultiPV", SPIN, 1, 1, MAX_MULTI_PV, set_multi_pv},
     {"Clear Hash", BUTTON, 0, 0, 0, clear_hash},
     {"Move Overhead", SPIN, 0, 0, MAX_MOVE_OVERHEAD_MS, set_move_overhead},
+#ifdef TARVEX_TABLEBASES
+    {"SyzygyPath", STRING, 0, 0, 0, nullptr, set_syzygy_path},
+    {"SyzygyProbeDepth", SPIN, DEFAULT_PROBE_DEPTH, 1, MAX_PROBE_DEPTH, set_probe_depth},
+#endif
 };
 
 bool same_text(const std::string& a, const char* b) {
@@ -108,6 +120,7 @@ bool parse_integer(const std::string& text, int64_t& value) {
 bool read_value(const Option& option, const std::string& text, int64_t& value) {
   switch (option.type) {
     case BUTTON:
+    case STRING:
       value = 0;
       return true;
     case CHECK:
@@ -145,6 +158,9 @@ void announce_options() {
       case BUTTON:
         print_uci("option name %s type button\n", o.name);
         break;
+      case STRING:
+        print_uci("option name %s type string default <empty>\n", o.name);
+        break;
     }
   }
 }
@@ -162,6 +178,7 @@ void setoption_command(const char* args) {
   }
   const std::string text = value_text ? trimmed(value_text) : std::string();
   int64_t value = 0;
+  if (option->type == STRING) return option->apply_text(text);
   if (!read_value(*option, text, value)) return refuse_value(*option, text);
   option->apply(value);
 }
@@ -169,4 +186,6 @@ void setoption_command(const char* args) {
 void reset_options() {
   MultiPvCount = 1;
   MoveOverhead = 0;
+  SyzygyProbeDepth = DEFAULT_PROBE_DEPTH;
+  tb_set_path("");
 }

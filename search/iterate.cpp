@@ -10,6 +10,7 @@
 #include "movegen/movestack.h"
 #include "movegen/perft.h"
 #include "search/search.h"
+#include "search/tablebase.h"
 
 namespace {
 
@@ -36,10 +37,12 @@ bool among_lines(Move move, int count) {
   return false;
 }
 
-// Whether this root move is left out: not among "go searchmoves", or the
-// move of a line already completed in this iteration.
+// Whether this root move is left out: not among "go searchmoves", the
+// move of a line already completed in this iteration, or one that gives up
+// the tablebase result.
 bool excluded_root_move(Move move) {
   if (among_lines(move, LinesDone)) return true;
+  if (tb_root_excludes(move)) return true;
   if (RootMoveCount == 0) return false;
   const Move* const begin = RootMoves;
   const Move* const end = begin + RootMoveCount;
@@ -151,6 +154,7 @@ bool search_line(int n, StopResult& stop) {
 void new_search() {
   StopFlag = false;
   NodeCount = 0;
+  TbHits = 0;
   HistoryMax = 0;
   prepare_root_ply();
   restart_move_list();
@@ -211,6 +215,7 @@ int search_root(int depth, int alpha, int beta) {
 // before it left out. One line is the plain search.
 void iterate() {
   new_search();
+  tb_filter_root();
   StopResult last = {0, 0, BOUND_EXACT};  // printed when no lines are reported
   int reported = 0;                       // the lines of Lines printed at the end
   const int depth_limit =

@@ -8,6 +8,7 @@
 #include "movegen/perft.h"
 #include "position/output.h"
 #include "search/search.h"
+#include "search/tablebase.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ const char* bound_text(int bound) {
 
 void print_line(int number, int depth, int score, int bound, const Move* moves) {
   const int64_t time = search_time();
+  score = tb_reported_score(score);
   if (UciMode) {
     print_uci("info depth %d", depth);
     if (number > 0) print_uci(" multipv %d", number);
@@ -45,7 +47,9 @@ void print_line(int number, int depth, int score, int bound, const Move* moves) 
       print_uci(" score mate %d", mate_distance(score));
     else
       print_uci(" score cp %d", score);
-    print_uci("%s time %" PRId64 " nodes %" PRIu64 " pv ", bound_text(bound), time, NodeCount);
+    print_uci("%s time %" PRId64 " nodes %" PRIu64, bound_text(bound), time, NodeCount);
+    if (TbLargest > 0) print_uci(" tbhits %" PRIu64, TbHits);
+    print_uci(" pv ");
     print_moves(moves, depth);
   } else {
     print_text("%3d  %6d    %6" PRId64 "  %8" PRIu64 "    ", IterationDepth, score, time,
