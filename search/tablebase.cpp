@@ -142,12 +142,17 @@ Move promotion_bits(unsigned promotes) {
 // The root's per-move results, filled by the root probe.
 unsigned RootResults[TB_MAX_MOVES];
 
+// The path Fathom last loaded tables from, and how many pieces they had.
+std::string FathomPath;
+int32_t FathomLargest;
+
 }  // namespace
 
 // Unloading only stops the probes: Fathom's tb_free, or a tb_init that
 // finds nothing, leaves it unable to load tables again (it then unmaps
-// files twice), and tb_init("") crashes it. So tb_init is called only on a
-// path that holds sound tables, and it replaces the tables loaded before.
+// files twice), and tb_init("") crashes it. Loading again after tables
+// were probed makes it unmap them wrongly too. So tb_init is called only on
+// a path that holds sound tables and that it has not loaded already.
 void tb_set_path(const char* path) {
   TbLargest = 0;
   if (!path || !*path) return;
@@ -164,11 +169,15 @@ void tb_set_path(const char* path) {
     if (!end) break;
     p = end + 1;
   }
-  if (found == 0 || !tb_init(path) || TB_LARGEST == 0) {
+  if (found > 0 && FathomPath != path) {
+    FathomLargest = tb_init(path) ? int32_t(TB_LARGEST) : 0;
+    FathomPath = path;
+  }
+  if (found == 0 || FathomLargest == 0) {
     print_text("no tablebases found in %s\n", path);
     return;
   }
-  TbLargest = int32_t(TB_LARGEST);
+  TbLargest = FathomLargest;
   print_text("found %d tablebase files, up to %d pieces\n", found, TbLargest);
 }
 
