@@ -41,11 +41,13 @@ void set_ponder(int64_t) {}
 void set_multi_pv(int64_t lines) { MultiPvCount = int32_t(lines); }
 void clear_hash(int64_t) { tt_clear(); }
 void set_move_overhead(int64_t ms) { MoveOverhead = ms; }
+#ifdef TARVEX_TABLEBASES
 void set_probe_depth(int64_t plies) { SyzygyProbeDepth = int32_t(plies); }
 // UCI writes an empty string as "<empty>".
 void set_syzygy_path(const std::string& text) {
   tb_set_path(text == "<empty>" ? "" : text.c_str());
 }
+#endif
 
 const Option Options[] = {
     {"Hash", SPIN, START_TABLE_MEGABYTES, 1, MAX_HASH_MEGABYTES, set_hash},
