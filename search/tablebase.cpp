@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 
-#include "movegen/perft.h"
 #include "position/output.h"
 
 namespace {
@@ -181,13 +180,12 @@ void tb_set_path(const char* path) {
   print_text("found %d tablebase files, up to %d pieces\n", found, TbLargest);
 }
 
-bool tb_probe_score(int& score) {
+bool tb_table_score(int& score) {
   const TablePosition p = table_position();
   if (piece_total(p) > TbLargest) return false;
   const unsigned wdl = tb_probe_wdl(p.white, p.black, p.kings, p.queens, p.rooks, p.bishops,
                                     p.knights, p.pawns, 0, 0, p.ep, p.white_to_move);
   if (wdl == TB_RESULT_FAILED) return false;
-  ++TbHits;
   score = wdl_score(wdl, SearchPly);
   return true;
 }
@@ -232,7 +230,7 @@ void tb_filter_root() {
 #else  // built without Fathom: no tables are ever found
 
 void tb_set_path(const char*) {}
-bool tb_probe_score(int&) { return false; }
+bool tb_table_score(int&) { return false; }
 void tb_filter_root() { RootFiltered = false; }
 
 #endif

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "movegen/perft.h"
 #include "position/move.h"
 #include "search/search.h"
 
@@ -34,9 +35,15 @@ void tb_set_path(const char* path);
 
 // The win/draw/loss probe of the current position at SearchPly: true with
 // its score when the tables answer. Callers test first that tables are
-// loaded, the fifty-move count is 0 and no castling rights are left. Safe
-// from any search thread.
-bool tb_probe_score(int& score);
+// loaded, the fifty-move count is 0 and no castling rights are left. It
+// writes nothing shared: safe from any search thread.
+bool tb_table_score(int& score);
+// The same, counting a tbhit when the tables answer.
+inline bool tb_probe_score(int& score) {
+  if (!tb_table_score(score)) return false;
+  ++TbHits;
+  return true;
+}
 
 // The root filter, run once per search by the thread that starts it: when
 // the root lies inside the tables, the root moves that keep the table's

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "driver/commands.h"
 #include "movegen/movegen.h"
@@ -134,6 +136,30 @@ TEST_F(Tablebase, WinDrawLossOfKnownPositions) {
     int score = 12345;
     EXPECT_TRUE(tb_probe_score(score)) << c.fen;
     EXPECT_EQ(score, c.score) << c.fen;
+  }
+}
+
+// Search threads probe at once: every probe from every thread gives the
+// answer of a single probe (the ThreadSanitizer build runs this too).
+TEST_F(Tablebase, ProbesFromSeveralThreadsAgree) {
+  load(TABLE_PATH);
+  const char* const fens[] = {"8/8/8/8/8/1Q6/8/K6k b - - 0 1", "8/8/8/8/3k4/8/3PK3/8 b - - 0 1",
+                              "8/8/8/8/8/8/1k6/R3K3 w - - 0 1", "8/8/3k4/8/8/8/1R6/3K2r1 w - - 0 1"};
+  for (const char* fen : fens) {
+    set_position(fen);
+    int expected = 0;
+    ASSERT_TRUE(tb_table_score(expected)) << fen;
+    std::vector<int> mismatches(4, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+      threads.emplace_back([&mismatches, t, expected] {
+        for (int i = 0; i < 2000; ++i) {
+          int score = 0;
+          if (!tb_table_score(score) || score != expected) ++mismatches[t];
+        }
+      });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0)) << fen;
   }
 }
 
