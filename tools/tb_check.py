@@ -115,10 +115,10 @@ def main():
     workers = [Worker(args.engine, tables, args.go) for _ in range(args.jobs)]
     chunks = [fens[i::args.jobs] for i in range(args.jobs)]
     with ThreadPoolExecutor(args.jobs) as pool:
-        parts = list(pool.map(lambda wc: [wc[0].check(f) for f in wc[1]], zip(workers, chunks)))
+        per_worker = list(pool.map(lambda wc: [wc[0].check(f) for f in wc[1]], zip(workers, chunks)))
     for w in workers:
         w.close()
-    results = [r for part in parts for r in part]
+    results = [r for rs in per_worker for r in rs]
     counts = {}
     for verdict, fen, move, before, after in results:
         key = verdict if verdict != "kept" else "kept " + before
