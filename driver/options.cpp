@@ -11,11 +11,12 @@
 #include "position/output.h"
 #include "search/search.h"
 #include "search/threads.h"
+#include "search/tablebase.h"
 #include "search/tt.h"
 
 namespace {
 
-enum OptionType { SPIN, CHECK, BUTTON };
+enum OptionType { SPIN, CHECK, BUTTON, STRING };
 
 struct Option {
   const char* name;
@@ -23,6 +24,8 @@ struct Option {
   int64_t default_value, min, max;  // spin: the range; check: 0 or 1
   // Takes a value known to be good (a button's is 0).
   void (*apply)(int64_t value);
+  // A string option takes its text instead; empty is its default.
+  void (*apply_text)(const std::string& text) = nullptr;
 };
 
 constexpr int64_t MAX_HASH_MEGABYTES = 65536;
@@ -40,6 +43,13 @@ void set_multi_pv(int64_t lines) { MultiPvCount = int32_t(lines); }
 void clear_hash(int64_t) { tt_clear(); }
 void set_move_overhead(int64_t ms) { MoveOverhead = ms; }
 void set_threads(int64_t count) { set_thread_count(int(count)); }
+#ifdef TARVEX_TABLEBASES
+void set_probe_depth(int64_t plies) { SyzygyProbeDepth = int32_t(plies); }
+// UCI writes an empty string as "<empty>".
+void set_syzygy_path(const std::string& text) {
+  tb_set_path(text == "<empty>" ? "" : text.c_str());
+}
+#endif
 
 const Option Options[] = {
     {"Hash", SPIN, START_TABLE_MEGABYTES, 1, MAX_HASH_MEGABYTES, set_hash},
@@ -48,6 +58,10 @@ const Option Options[] = {
     {"Clear Hash", BUTTON, 0, 0, 0, clear_hash},
     {"Move Overhead", SPIN, 0, 0, MAX_MOVE_OVERHEAD_MS, set_move_overhead},
     {"Threads", SPIN, 1, 1, MAX_THREADS, set_threads},
+#ifdef TARVEX_TABLEBASES
+    {"SyzygyPath", STRING, 0, 0, 0, nullptr, set_syzygy_path},
+    {"SyzygyProbeDepth", SPIN, DEFAULT_PROBE_DEPTH, 1, MAX_PROBE_DEPTH, set_probe_depth},
+#endif
 };
 
 bool same_text(const std::string& a, const char* b) {
@@ -111,6 +125,7 @@ bool parse_integer(const std::string& text, int64_t& value) {
 bool read_value(const Option& option, const std::string& text, int64_t& value) {
   switch (option.type) {
     case BUTTON:
+    case STRING:
       value = 0;
       return true;
     case CHECK:
@@ -148,6 +163,9 @@ void announce_options() {
       case BUTTON:
         print_uci("option name %s type button\n", o.name);
         break;
+      case STRING:
+        print_uci("option name %s type string default <empty>\n", o.name);
+        break;
     }
   }
 }
@@ -165,6 +183,7 @@ void setoption_command(const char* args) {
   }
   const std::string text = value_text ? trimmed(value_text) : std::string();
   int64_t value = 0;
+  if (option->type == STRING) return option->apply_text(text);
   if (!read_value(*option, text, value)) return refuse_value(*option, text);
   option->apply(value);
 }
@@ -173,4 +192,6 @@ void reset_options() {
   MultiPvCount = 1;
   MoveOverhead = 0;
   set_thread_count(1);
+  SyzygyProbeDepth = DEFAULT_PROBE_DEPTH;
+  tb_set_path("");
 }

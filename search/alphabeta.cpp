@@ -10,6 +10,7 @@
 #include "movegen/movestack.h"
 #include "movegen/perft.h"
 #include "search/search.h"
+#include "search/tablebase.h"
 #include "search/tt.h"
 
 // Ply bounds. Full-width and quiescence nodes run up to ply MAX_SEARCH_PLY
@@ -112,6 +113,10 @@ int alpha_beta(int depth, int alpha, int beta, bool null_ok) {
     case TT_LOWER_CUT: return beta;
     default: break;
   }
+
+  // 6b. Tablebase probe, right after a capture or pawn move
+  int table_score;
+  if (tb_probe_here(depth, table_score)) return table_score;
 
   // 7. Node kind
   const bool pv_node = beta - alpha > 1;

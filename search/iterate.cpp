@@ -11,6 +11,7 @@
 #include "movegen/perft.h"
 #include "search/search.h"
 #include "search/threads.h"
+#include "search/tablebase.h"
 
 namespace {
 
@@ -37,10 +38,12 @@ bool among_lines(Move move, int count) {
   return false;
 }
 
-// Whether this root move is left out: not among "go searchmoves", or the
-// move of a line already completed in this iteration.
+// Whether this root move is left out: not among "go searchmoves", the
+// move of a line already completed in this iteration, or one that gives up
+// the tablebase result.
 bool excluded_root_move(Move move) {
   if (among_lines(move, LinesDone)) return true;
+  if (tb_root_excludes(move)) return true;
   if (RootMoveCount == 0) return false;
   const Move* const begin = RootMoves;
   const Move* const end = begin + RootMoveCount;
@@ -156,6 +159,7 @@ int iteration_limit() {
 // What one thread resets for a search.
 void new_thread_search() {
   NodeCount = 0;
+  TbHits = 0;
   HistoryMax = 0;
   prepare_root_ply();
   restart_move_list();
@@ -251,6 +255,7 @@ int search_root(int depth, int alpha, int beta) {
 // before it left out. One line is the plain search.
 void iterate() {
   new_search();
+  tb_filter_root();
   StopResult last = {0, 0, BOUND_EXACT};  // printed when no lines are reported
   int reported = 0;                       // the lines of Lines printed at the end
   const int depth_limit = iteration_limit();

@@ -9,6 +9,7 @@
 #include "position/output.h"
 #include "search/search.h"
 #include "search/threads.h"
+#include "search/tablebase.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ const char* bound_text(int bound) {
 
 void print_line(int number, int depth, int score, int bound, const Move* moves) {
   const int64_t time = search_time();
+  score = tb_reported_score(score);
   if (UciMode) {
     print_uci("info depth %d", depth);
     if (number > 0) print_uci(" multipv %d", number);
@@ -46,7 +48,9 @@ void print_line(int number, int depth, int score, int bound, const Move* moves) 
       print_uci(" score mate %d", mate_distance(score));
     else
       print_uci(" score cp %d", score);
-    print_uci("%s time %" PRId64 " nodes %" PRIu64 " pv ", bound_text(bound), time, searched_nodes());
+    print_uci("%s time %" PRId64 " nodes %" PRIu64, bound_text(bound), time, searched_nodes());
+    if (TbLargest > 0) print_uci(" tbhits %" PRIu64, searched_tbhits());
+    print_uci(" pv ");
     print_moves(moves, depth);
   } else {
     print_text("%3d  %6d    %6" PRId64 "  %8" PRIu64 "    ", IterationDepth, score, time,

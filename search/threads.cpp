@@ -26,9 +26,9 @@ struct RootCopy {
   GameRecord history[GAME_HISTORY_SIZE];
 };
 
-// A helper's node count, on a cache line of its own.
+// A helper's node and tablebase-hit counts, on a cache line of their own.
 struct alignas(64) NodeSlot {
-  std::atomic<uint64_t> nodes;
+  std::atomic<uint64_t> nodes, tbhits;
 };
 
 // The helpers and what they share with the main thread. The mutex guards
@@ -146,15 +146,27 @@ void stop_helpers() {
   P.done.wait(lock, [] { return P.running == 0; });
 }
 
-void publish_nodes() { P.nodes[ThreadIndex].nodes.store(NodeCount, std::memory_order_relaxed); }
+void publish_nodes() {
+  P.nodes[ThreadIndex].nodes.store(NodeCount, std::memory_order_relaxed);
+  P.nodes[ThreadIndex].tbhits.store(TbHits, std::memory_order_relaxed);
+}
 
 void clear_helper_nodes() {
-  for (int i = 1; i < P.count; ++i) P.nodes[i].nodes.store(0, std::memory_order_relaxed);
+  for (int i = 1; i < P.count; ++i) {
+    P.nodes[i].nodes.store(0, std::memory_order_relaxed);
+    P.nodes[i].tbhits.store(0, std::memory_order_relaxed);
+  }
 }
 
 uint64_t searched_nodes() {
   uint64_t total = NodeCount;
   for (int i = 1; i < P.count; ++i) total += P.nodes[i].nodes.load(std::memory_order_relaxed);
+  return total;
+}
+
+uint64_t searched_tbhits() {
+  uint64_t total = TbHits;
+  for (int i = 1; i < P.count; ++i) total += P.nodes[i].tbhits.load(std::memory_order_relaxed);
   return total;
 }
 

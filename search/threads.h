@@ -30,11 +30,13 @@ void start_helpers();
 // its search. Nothing when no helper runs.
 void stop_helpers();
 
-// A helper publishes its node count (every 8192 nodes and at its end); the
-// main thread sums them. searched_nodes() is the current search's total.
+// A helper publishes its node and tablebase-hit counts (every 8192 nodes and
+// at its end); the main thread sums them. searched_nodes() and
+// searched_tbhits() are the current search's totals.
 void publish_nodes();
 void clear_helper_nodes();
 uint64_t searched_nodes();
+uint64_t searched_tbhits();
 
 // After stop_helpers(): the line of the helper whose last completed
 // iteration is deeper than `depth` with a score no worse than `score` (the

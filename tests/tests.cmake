@@ -10,7 +10,8 @@ if(GTest_FOUND)
   add_executable(unit_tests ${UNIT_TEST_SOURCES})
   target_link_libraries(unit_tests PRIVATE tarvex_core GTest::gtest GTest::gtest_main)
   target_compile_definitions(unit_tests PRIVATE
-    TARVEX_DATA_DIR="${CMAKE_CURRENT_LIST_DIR}/data")
+    TARVEX_DATA_DIR="${CMAKE_CURRENT_LIST_DIR}/data"
+    TARVEX_SYZYGY_DIR="${CMAKE_SOURCE_DIR}/../shared/data/syzygy")
   include(GoogleTest)
   # Names without the parameters' bytes, the same in every build.
   gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 120)

@@ -10,9 +10,16 @@ stalls and crashes, illegal moves, and warnings that name Tarvex, prints a
 summary and exits 1 when it found any of them (2 when fastchess itself
 failed to run).
 
+--book FILE plays the EPD openings of FILE instead (tools/endgame_book.py
+writes endgame ones); --option NAME=VALUE sets a Tarvex option, --opponent
+CMD plays another engine instead of stockfish (Tarvex itself, say) and
+--opponent-option NAME=VALUE sets one of its options.
+
 Examples:
   tools/match.py --engine build/tarvex --tc 10+0.1 --games 8 --out /tmp/match
   tools/match.py --engine build/tarvex --tc 60+0.6 --games 100 --skill 5 --out m60
+  tools/match.py --book endings.epd --option SyzygyPath=DIR --opponent build/tarvex \
+      --tc 4+0.04 --games 200 --out tb-vs-none
 
 Files in the output folder: openings.epd, games.pgn, fastchess.log (its
 warnings), fastchess.out (everything it printed) and config.json (the state
@@ -136,6 +143,16 @@ def read(path):
         return ""
 
 
+def engine_words(command, name):
+    """fastchess's words for one engine; it runs in the output folder, so
+    paths in the command become absolute."""
+    words = [os.path.abspath(w) if os.path.exists(w) else w for w in shlex.split(command)]
+    found = ["-engine", "cmd=" + words[0], "name=" + name]
+    if len(words) > 1:
+        found.append("args=" + " ".join(words[1:]))
+    return found
+
+
 def main():
     parser = argparse.ArgumentParser(description="A fastchess match of Tarvex against stockfish.")
     parser.add_argument("--engine", default=os.path.join(HERE, "..", "build", "tarvex"),
@@ -146,6 +163,12 @@ def main():
     parser.add_argument("--out", default="match-out", help="folder for the book, PGN and logs")
     parser.add_argument("--skill", type=int, help="stockfish's Skill Level (default: full)")
     parser.add_argument("--seed", type=int, default=1, help="seed of the opening order")
+    parser.add_argument("--book", help="an EPD file of openings instead of the built-in ones")
+    parser.add_argument("--option", action="append", default=[], metavar="NAME=VALUE",
+                        help="a Tarvex option (repeatable)")
+    parser.add_argument("--opponent", help="the opponent's command (default: stockfish)")
+    parser.add_argument("--opponent-option", action="append", default=[],
+                        metavar="NAME=VALUE", help="an opponent option (repeatable)")
     s = parser.parse_args()
     for path in (FASTCHESS, STOCKFISH):
         if not os.access(path, os.X_OK):
@@ -155,21 +178,24 @@ def main():
     os.makedirs(s.out, exist_ok=True)
     book = os.path.join(s.out, "openings.epd")
     with open(book, "w") as f:
-        for line in OPENINGS.split("\n"):
-            if line.strip():
-                f.write(epd_line(line.split()) + "\n")
+        if s.book:
+            f.write(read(s.book))
+        else:
+            for line in OPENINGS.split("\n"):
+                if line.strip():
+                    f.write(epd_line(line.split()) + "\n")
     pgn, log, out = (os.path.join(s.out, n) for n in ("games.pgn", "fastchess.log",
                                                         "fastchess.out"))
     for path in (pgn, log):
         if os.path.exists(path):
             os.remove(path)
 
-    # fastchess runs in the output folder: paths in the command become absolute.
-    words = [os.path.abspath(w) if os.path.exists(w) else w for w in shlex.split(s.engine)]
-    tarvex = ["-engine", "cmd=" + words[0], "name=" + NAME]
-    if len(words) > 1:
-        tarvex.append("args=" + " ".join(words[1:]))
-    stockfish = ["-engine", "cmd=" + STOCKFISH, "name=Stockfish"]
+    tarvex = engine_words(s.engine, NAME) + ["option." + o for o in s.option]
+    if s.opponent:
+        stockfish = engine_words(s.opponent, "Opponent")
+    else:
+        stockfish = ["-engine", "cmd=" + STOCKFISH, "name=Stockfish"]
+    stockfish += ["option." + o for o in s.opponent_option]
     if s.skill is not None:
         stockfish.append("option.Skill Level=%d" % s.skill)
     command = [FASTCHESS] + tarvex + stockfish + [

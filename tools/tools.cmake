@@ -31,6 +31,24 @@ foreach(games games_vs_stockfish games_ponder_vs_stockfish)
   endif()
 endforeach()
 
+# The shared Syzygy tables: their digests, and in a build with Fathom a
+# short tb_check (every root move keeps the table's result, judged by
+# Debian's fathom) and play-outs of won endings to mate. Skipped (77)
+# without the tables or the fathom tool.
+set(SYZYGY_DIR ${CMAKE_SOURCE_DIR}/../shared/data/syzygy)
+add_test(NAME syzygy_checksums COMMAND sh ${TOOLS_DIR}/tb_verify.sh ${SYZYGY_DIR})
+set_tests_properties(syzygy_checksums PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
+if(TARVEX_WITH_TABLEBASES)
+  add_test(NAME tb_check_positions
+           COMMAND ${Python3_EXECUTABLE} ${TOOLS_DIR}/tb_check.py --engine $<TARGET_FILE:tarvex>
+                   --tables ${SYZYGY_DIR} --positions 100 --jobs 2 --seed 11)
+  add_test(NAME tb_playout_endings
+           COMMAND ${Python3_EXECUTABLE} ${TOOLS_DIR}/tb_playout.py --engine $<TARGET_FILE:tarvex>
+                   --tables ${SYZYGY_DIR} --games 2 --movetime 50 --jobs 2 --seed 11)
+  set_tests_properties(tb_check_positions tb_playout_endings PROPERTIES
+                       SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()
+
 # The differential cases are test parameters read at discovery time: a new
 # line in the file rebuilds the perft tests, so CTest's list follows it.
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/tests/perft_test.cpp APPEND PROPERTY

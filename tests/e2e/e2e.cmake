@@ -4,6 +4,11 @@
 # sanitizer runs).
 set(E2E_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(E2E_TIMEOUT 120)
+# A build with Fathom announces the two tablebase options.
+set(E2E_TABLEBASES "")
+if(TARVEX_WITH_TABLEBASES)
+  set(E2E_TABLEBASES --tablebases)
+endif()
 
 add_test(NAME e2e_runner_self_test
          COMMAND ${Python3_EXECUTABLE} ${E2E_DIR}/run_e2e.py --self-test)
@@ -15,7 +20,8 @@ foreach(input ${E2E_INPUTS})
   add_test(NAME e2e_${name}
            COMMAND ${Python3_EXECUTABLE} ${E2E_DIR}/run_e2e.py
                    --engine $<TARGET_FILE:tarvex> --case ${E2E_DIR}/${name}
-                   --version "${TARVEX_VERSION_TEXT}" --timeout ${E2E_TIMEOUT})
+                   --version "${TARVEX_VERSION_TEXT}" --timeout ${E2E_TIMEOUT}
+                   ${E2E_TABLEBASES})
   # The runner kills a hung engine first; CTest's limit is the backstop.
   set_tests_properties(e2e_${name} PROPERTIES TIMEOUT 150)
   # Clock-bound cases run alone, so a busy machine does not make them late.

@@ -9,7 +9,9 @@ except for three patterns:
 and a line holding only {...} stands for any number of lines (none too),
 and two names for the version text given by --version: {VERSION} stands
 for it, and a line holding only {BANNER} for the engine's three-line
-start-up banner.
+start-up banner. A line holding only {SYZYGY_OPTIONS} stands for the two
+tablebase option lines when --tablebases says the engine was built with
+them, and for no line otherwise.
 NAME.status, when present, holds the expected exit status. A case whose
 engine died of a signal fails, with or without a status file.
 
@@ -37,12 +39,21 @@ MAX_REPORTED = 40
 BANNER = "{BANNER}"
 ANY_LINES = "{...}"
 VERSION = "{VERSION}"
+SYZYGY_OPTIONS = "{SYZYGY_OPTIONS}"
+SYZYGY_OPTION_LINES = [
+    "option name SyzygyPath type string default <empty>",
+    "option name SyzygyProbeDepth type spin default 1 min 1 max 100",
+]
 
 
-def expand_version(lines, version):
-    """The expected lines with the banner and the version text filled in."""
+def expand_version(lines, version, tablebases=False):
+    """The expected lines with the banner, the version text and the tablebase
+    options filled in."""
     out = []
     for line in lines:
+        if line == SYZYGY_OPTIONS:
+            out += SYZYGY_OPTION_LINES if tablebases else []
+            continue
         if line == BANNER:
             line = "\n\t Tarvex {VERSION} \n"
         if VERSION in line:
@@ -219,11 +230,11 @@ def run_script(engine, script, timeout):
     return b"".join(l for _, l in eng.lines), status, eng.err, problems
 
 
-def run_case(engine, case, version, timeout):
+def run_case(engine, case, version, timeout, tablebases):
     name = os.path.basename(case)
     with open(case + ".in", "rb") as f:
         stdin = f.read()
-    expected = expand_version(split_lines(read_text(case + ".out")), version)
+    expected = expand_version(split_lines(read_text(case + ".out")), version, tablebases)
     status_path = case + ".status"
     expected_status = int(read_text(status_path).strip()) if os.path.exists(status_path) else None
 
@@ -313,13 +324,15 @@ def main():
     parser.add_argument("--case", help="path of the case without .in/.out")
     parser.add_argument("--version", help="the engine's version text, for {BANNER}")
     parser.add_argument("--timeout", type=float, default=100.0)
+    parser.add_argument("--tablebases", action="store_true",
+                        help="the engine announces the tablebase options")
     parser.add_argument("--self-test", action="store_true")
     args = parser.parse_args()
     if args.self_test:
         return 0 if self_test() else 1
     if not args.engine or not args.case:
         parser.error("--engine and --case are required")
-    return 0 if run_case(args.engine, args.case, args.version, args.timeout) else 1
+    return 0 if run_case(args.engine, args.case, args.version, args.timeout, args.tablebases) else 1
 
 
 if __name__ == "__main__":

@@ -1,0 +1,236 @@
+// Syzygy tablebases: loading, the win/draw/loss probe of the tree and the
+// root filter. Only this file knows Fathom.
+#include "search/tablebase.h"
+
+#include <cstdlib>
+
+#include "position/output.h"
+
+namespace {
+
+// The root filter of the running search: the identities (squares and
+// promotion) of the root moves kept, and the table's score for the root.
+bool RootFiltered;
+int RootScore;
+Move RootKept[MAX_ROOT_MOVES];
+int RootKeptCount;
+
+}  // namespace
+
+bool tb_root_excludes(Move move) {
+  if (!RootFiltered) return false;
+  const Move identity = move & MOVE_IDENTITY_MASK;
+  for (int i = 0; i < RootKeptCount; ++i)
+    if (RootKept[i] == identity) return false;
+  return true;
+}
+
+int tb_reported_score(int score) {
+  if (!RootFiltered || std::abs(score) > MATE_BAND) return score;
+  return RootScore;
+}
+
+#ifdef TARVEX_TABLEBASES
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <tbprobe.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The first four bytes of every Syzygy file, and the sizes they come in: a
+// 16-byte header, then 64-byte blocks.
+constexpr unsigned char WDL_MAGIC[4] = {0x71, 0xE8, 0x23, 0x5D};
+constexpr unsigned char DTZ_MAGIC[4] = {0xD7, 0x66, 0x0C, 0xA5};
+constexpr long FILE_BLOCK = 64, FILE_HEADER = 16;
+
+bool ends_with(const char* name, const char* suffix) {
+  const size_t n = std::strlen(name), s = std::strlen(suffix);
+  return n > s && std::strcmp(name + n - s, suffix) == 0;
+}
+
+// Whether a table file is whole as far as can be told without reading it
+// all: its first bytes and its size.
+bool sound_table_file(const std::string& file, const unsigned char (&magic)[4]) {
+  struct stat info;
+  if (stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  if (info.st_size < FILE_BLOCK + FILE_HEADER || info.st_size % FILE_BLOCK != FILE_HEADER)
+    return false;
+  FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return false;
+  unsigned char head[4] = {};
+  const bool read = std::fread(head, 1, 4, f) == 4;
+  std::fclose(f);
+  return read && std::memcmp(head, magic, 4) == 0;
+}
+
+// Counts the table files of one directory into `found`; false, with the
+// file named in `bad`, at the first damaged one. Fathom itself would print
+// to standard output on a damaged file, or fail later in a probe, so no
+// path with one is handed to it.
+bool scan_directory(const std::string& dir, int& found, std::string& bad) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return true;
+  bool sound = true;
+  while (const dirent* entry = readdir(d)) {
+    const char* name = entry->d_name;
+    const bool wdl = ends_with(name, ".rtbw"), dtz = ends_with(name, ".rtbz");
+    if (!wdl && !dtz) continue;
+    const std::string file = dir + "/" + name;
+    if (!sound_table_file(file, wdl ? WDL_MAGIC : DTZ_MAGIC)) {
+      bad = file;
+      sound = false;
+      break;
+    }
+    ++found;
+  }
+  closedir(d);
+  return sound;
+}
+
+// The position in Fathom's terms: bitboards with a1 = bit 0 ... h8 = bit 63,
+// the same layout as square_bit.
+struct TablePosition {
+  uint64_t white, black, kings, queens, rooks, bishops, knights, pawns;
+  unsigned ep;
+  bool white_to_move;
+};
+
+TablePosition table_position() {
+  TablePosition p = {};
+  uint64_t* const kinds[7] = {nullptr, &p.pawns, &p.knights, &p.bishops, &p.rooks, &p.queens,
+                              &p.kings};
+  for (int side = WHITE; side <= BLACK; ++side) {
+    uint64_t& own = side == WHITE ? p.white : p.black;
+    for (int kind = PAWN; kind <= KING; ++kind) {
+      FOR_EACH_PIECE(side * 8 + kind, sq) {
+        const uint64_t bit = square_bit(unsigned(sq));
+        own |= bit;
+        *kinds[kind] |= bit;
+      }
+    }
+  }
+  p.ep = EnPassant == NO_SQUARE ? 0 : unsigned(__builtin_ctzll(square_bit(unsigned(EnPassant))));
+  p.white_to_move = SideToMove == WHITE;
+  return p;
+}
+
+int piece_total(const TablePosition& p) { return __builtin_popcountll(p.white | p.black); }
+
+int wdl_score(unsigned wdl, int ply) {
+  if (wdl == TB_WIN) return TB_WIN_SCORE - ply;
+  if (wdl == TB_LOSS) return ply - TB_WIN_SCORE;
+  return 0;
+}
+
+// Fathom's promotion code as the move word's promotion bits.
+Move promotion_bits(unsigned promotes) {
+  switch (promotes) {
+    case TB_PROMOTES_QUEEN: return PROMOTE_QUEEN;
+    case TB_PROMOTES_ROOK: return PROMOTE_ROOK;
+    case TB_PROMOTES_BISHOP: return PROMOTE_BISHOP;
+    case TB_PROMOTES_KNIGHT: return PROMOTE_KNIGHT;
+    default: return 0;
+  }
+}
+
+// The root's per-move results, filled by the root probe.
+unsigned RootResults[TB_MAX_MOVES];
+
+// The path Fathom last loaded tables from, and how many pieces they had.
+std::string FathomPath;
+int32_t FathomLargest;
+
+}  // namespace
+
+// Unloading only stops the probes: Fathom's tb_free, or a tb_init that
+// finds nothing, leaves it unable to load tables again (it then unmaps
+// files twice), and tb_init("") crashes it. Loading again after tables
+// were probed makes it unmap them wrongly too. So tb_init is called only on
+// a path that holds sound tables and that it has not loaded already.
+void tb_set_path(const char* path) {
+  TbLargest = 0;
+  if (!path || !*path) return;
+  int found = 0;
+  std::string bad;
+  const char* p = path;
+  for (;;) {
+    const char* end = std::strchr(p, ':');
+    const std::string dir = end ? std::string(p, end) : std::string(p);
+    if (!dir.empty() && !scan_directory(dir, found, bad)) {
+      print_text("damaged tablebase file %s: no tablebases used\n", bad.c_str());
+      return;
+    }
+    if (!end) break;
+    p = end + 1;
+  }
+  if (found > 0 && FathomPath != path) {
+    FathomLargest = tb_init(path) ? int32_t(TB_LARGEST) : 0;
+    FathomPath = path;
+  }
+  if (found == 0 || FathomLargest == 0) {
+    print_text("no tablebases found in %s\n", path);
+    return;
+  }
+  TbLargest = FathomLargest;
+  print_text("found %d tablebase files, up to %d pieces\n", found, TbLargest);
+}
+
+bool tb_table_score(int& score) {
+  const TablePosition p = table_position();
+  if (piece_total(p) > TbLargest) return false;
+  const unsigned wdl = tb_probe_wdl(p.white, p.black, p.kings, p.queens, p.rooks, p.bishops,
+                                    p.knights, p.pawns, 0, 0, p.ep, p.white_to_move);
+  if (wdl == TB_RESULT_FAILED) return false;
+  score = wdl_score(wdl, SearchPly);
+  return true;
+}
+
+void tb_filter_root() {
+  RootFiltered = false;
+  RootKeptCount = 0;
+  if (TbLargest == 0 || CastleRights != 0) return;
+  const TablePosition p = table_position();
+  if (piece_total(p) > TbLargest) return;
+  const unsigned root =
+      tb_probe_root(p.white, p.black, p.kings, p.queens, p.rooks, p.bishops, p.knights, p.pawns,
+                    unsigned(FiftyCount), 0, p.ep, p.white_to_move, RootResults);
+  if (root == TB_RESULT_FAILED || root == TB_RESULT_CHECKMATE || root == TB_RESULT_STALEMATE)
+    return;
+  // The best result any move keeps, with the fifty-move count: a win the
+  // rule still allows beats a cursed win, which beats a draw, and so on.
+  unsigned best = TB_LOSS;
+  int count = 0;
+  for (; count < TB_MAX_MOVES && RootResults[count] != TB_RESULT_FAILED; ++count) {
+    const unsigned wdl = TB_GET_WDL(RootResults[count]);
+    if (wdl > TB_WIN) return;
+    if (wdl > best) best = wdl;
+  }
+  // The moves of that result, within "go searchmoves" when it was given.
+  for (int i = 0; i < count; ++i) {
+    const unsigned r = RootResults[i];
+    if (TB_GET_WDL(r) != best) continue;
+    const int from = bit_square(int(TB_GET_FROM(r))), to = bit_square(int(TB_GET_TO(r)));
+    const Move identity = make_move_word(from, to, promotion_bits(TB_GET_PROMOTES(r)));
+    bool listed = RootMoveCount == 0;
+    for (int k = 0; k < RootMoveCount && !listed; ++k)
+      listed = (RootMoves[k] & MOVE_IDENTITY_MASK) == identity;
+    if (listed) RootKept[RootKeptCount++] = identity;
+  }
+  // "searchmoves" with none of them: the user's list stands unfiltered.
+  if (RootKeptCount == 0) return;
+  RootFiltered = true;
+  RootScore = wdl_score(best, 0);
+}
+
+#else  // built without Fathom: no tables are ever found
+
+void tb_set_path(const char*) {}
+bool tb_table_score(int&) { return false; }
+void tb_filter_root() { RootFiltered = false; }
+
+#endif
