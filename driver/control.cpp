@@ -275,9 +275,16 @@ bool handle_search_input() {
 
 // Once the stop flag is up no more input is read: the lines that follow
 // "stop" belong to the command loop. A helper thread only publishes its
-// node count: the main thread's polls stop every thread.
+// node count and keeps the node limit, which counts every thread, so that
+// a busy machine that delays the main thread's polls does not let the
+// helpers run past it; the main thread's polls do the rest.
 void search_poll() {
-  if (!is_main_thread()) return publish_nodes();
+  if (!is_main_thread()) {
+    publish_nodes();
+    if (NodeLimit != 0 && searched_nodes() >= NodeLimit) StopFlag = true;
+    return;
+  }
+  publish_nodes();
   const int64_t now = clock_ms();
   // Every line waiting is read, up to a bound that keeps the search going
   // under a flood of input, so that "stop" behind kept lines acts at once.

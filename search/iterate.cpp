@@ -203,9 +203,14 @@ void helper_iterate(int first_depth, RootLineResult& result) {
   if (depth_limit <= 0 || root_without_moves(last.score)) return;
   Lines[0] = {};
   for (int n = std::min(first_depth, depth_limit); n <= depth_limit; ++n) {
+    // A depth that half of the helpers already search is left to them.
+    while (n < depth_limit && 2 * helpers_at_depth(n) >= thread_count() - 1) ++n;
     IterationDepth = n;
     Previous[0] = Lines[0];
-    if (!search_line(n, last)) return;  // stopped
+    enter_depth(n);
+    const bool whole = search_line(n, last);
+    leave_depth(n);
+    if (!whole) return;  // stopped
     restore_root_line(Lines[0]);
     result = Lines[0];
     if (mate_limit_reached(Lines[0].score)) return;

@@ -46,6 +46,7 @@ struct Pool {
   RootCopy root;
   RootLineResult results[MAX_THREADS];
   NodeSlot nodes[MAX_THREADS];
+  std::atomic<int> searching[MAX_ITERATION + 1];  // helpers in each iteration
 
   ~Pool() { set_thread_count(1); }
 };
@@ -73,8 +74,9 @@ void load_root() {
   prepare_root_ply();
 }
 
-// Odd helpers start one ply deeper than the main thread, so that at any
-// time half of the threads search the next iteration's tree.
+// Odd helpers start one ply deeper than the main thread; later a helper
+// also skips a depth that half of the helpers already search
+// (helper_iterate), so that the threads spread over two or three trees.
 int first_depth(int index) { return 1 + (index & 1); }
 
 // `seen` is the generation of the last search before the helper was made.
@@ -146,27 +148,33 @@ void stop_helpers() {
   P.done.wait(lock, [] { return P.running == 0; });
 }
 
+int helpers_at_depth(int n) { return P.searching[n].load(std::memory_order_relaxed); }
+void enter_depth(int n) { P.searching[n].fetch_add(1, std::memory_order_relaxed); }
+void leave_depth(int n) { P.searching[n].fetch_sub(1, std::memory_order_relaxed); }
+
 void publish_nodes() {
   P.nodes[ThreadIndex].nodes.store(NodeCount, std::memory_order_relaxed);
   P.nodes[ThreadIndex].tbhits.store(TbHits, std::memory_order_relaxed);
 }
 
 void clear_helper_nodes() {
-  for (int i = 1; i < P.count; ++i) {
+  for (int i = 0; i < P.count; ++i) {
     P.nodes[i].nodes.store(0, std::memory_order_relaxed);
     P.nodes[i].tbhits.store(0, std::memory_order_relaxed);
   }
 }
 
 uint64_t searched_nodes() {
-  uint64_t total = NodeCount;
-  for (int i = 1; i < P.count; ++i) total += P.nodes[i].nodes.load(std::memory_order_relaxed);
+  uint64_t total = NodeCount;  // the calling thread's own count, exact
+  for (int i = 0; i < P.count; ++i)
+    if (i != ThreadIndex) total += P.nodes[i].nodes.load(std::memory_order_relaxed);
   return total;
 }
 
 uint64_t searched_tbhits() {
   uint64_t total = TbHits;
-  for (int i = 1; i < P.count; ++i) total += P.nodes[i].tbhits.load(std::memory_order_relaxed);
+  for (int i = 0; i < P.count; ++i)
+    if (i != ThreadIndex) total += P.nodes[i].tbhits.load(std::memory_order_relaxed);
   return total;
 }
 

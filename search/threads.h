@@ -30,9 +30,10 @@ void start_helpers();
 // its search. Nothing when no helper runs.
 void stop_helpers();
 
-// A helper publishes its node and tablebase-hit counts (every 8192 nodes and
-// at its end); the main thread sums them. searched_nodes() and
-// searched_tbhits() are the current search's totals.
+// Every thread publishes its node and tablebase-hit counts (every 8192
+// nodes, and a helper at its end). searched_nodes() and searched_tbhits()
+// are the current search's totals as the calling thread sees them: its own
+// count exactly, the others' as last published.
 void publish_nodes();
 void clear_helper_nodes();
 uint64_t searched_nodes();
@@ -42,6 +43,13 @@ uint64_t searched_tbhits();
 // iteration is deeper than `depth` with a score no worse than `score` (the
 // deepest such, the first on a tie). False when there is none.
 bool deeper_helper_line(int depth, int score, RootLineResult& line);
+
+// The number of helpers searching iteration n, kept by the helpers around
+// each iteration. No search iterates beyond 255 plies.
+inline constexpr int MAX_ITERATION = 255;
+int helpers_at_depth(int n);
+void enter_depth(int n);
+void leave_depth(int n);
 
 // A helper's search of the root (iterate.cpp): the iterations from
 // `first_depth` on, printing nothing. `result` holds the last completed

@@ -152,7 +152,8 @@ TEST_F(Tablebase, ProbesFromSeveralThreadsAgree) {
     std::vector<int> mismatches(4, 0);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
-      threads.emplace_back([&mismatches, t, expected] {
+      threads.emplace_back([&mismatches, t, expected, fen] {
+        set_position(fen);  // each search thread owns its position
         for (int i = 0; i < 2000; ++i) {
           int score = 0;
           if (!tb_table_score(score) || score != expected) ++mismatches[t];

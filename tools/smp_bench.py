@@ -88,7 +88,7 @@ def depth_run(engine, threads, depth, fens):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--engine", default=os.path.join(ROOT, "build", "tarvex"))
-    ap.add_argument("--threads", default="1,2,4,8")
+    ap.add_argument("--threads", default="1,2,4,8", help="'' measures no rates")
     ap.add_argument("--movetime", type=int, default=2000)
     ap.add_argument("--depth", type=int, default=11)
     ap.add_argument("--depth-threads", default="1,4")
@@ -98,18 +98,20 @@ def main():
     counts = [int(t) for t in args.threads.split(",") if t]
     depth_counts = [int(t) for t in args.depth_threads.split(",") if t]
 
-    rates = {t: statistics.median(rate_run(args.engine, t, args.movetime, fens)
-                                  for _ in range(args.runs)) for t in counts}
-    print("nodes per second, go movetime %d, median of %d runs" % (args.movetime, args.runs))
-    base = rates[counts[0]]
-    for t in counts:
-        print("  %3d threads  %10.0f nps  %5.2fx" % (t, rates[t], rates[t] / base))
+    if counts:
+        rates = {t: statistics.median(rate_run(args.engine, t, args.movetime, fens)
+                                      for _ in range(args.runs)) for t in counts}
+        print("nodes per second, go movetime %d, median of %d runs" % (args.movetime, args.runs),
+              flush=True)
+        for t in counts:
+            print("  %3d threads  %10.0f nps  %5.2fx" % (t, rates[t], rates[t] / rates[counts[0]]),
+                  flush=True)
     if not depth_counts:
         return
     times = {t: statistics.median(depth_run(args.engine, t, args.depth, fens)
                                   for _ in range(args.runs)) for t in depth_counts}
     print("time to complete go depth %d on the ten positions, median of %d runs"
-          % (args.depth, args.runs))
+          % (args.depth, args.runs), flush=True)
     first = times[depth_counts[0]]
     for t in depth_counts:
         print("  %3d threads  %8.2f s  %5.2f of %d thread(s)' time"
