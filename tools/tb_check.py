@@ -95,6 +95,16 @@ class Worker:
         self.stockfish.close()
 
 
+def references_present(tables):
+    """Whether fathom, stockfish and the tables are there; says what is missing."""
+    missing = [p for p in (FATHOM, STOCKFISH) if not os.access(p, os.X_OK)]
+    if missing or not os.path.exists(os.path.join(tables, "KQvK.rtbw")):
+        print("%s: skipped: missing %s" % (os.path.basename(sys.argv[0]),
+                                           ", ".join(missing) or "the tables in " + tables))
+        return False
+    return True
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--engine", required=True)
@@ -105,10 +115,7 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     args = parser.parse_args()
     tables = os.path.abspath(args.tables)
-    missing = [p for p in (FATHOM, STOCKFISH) if not os.access(p, os.X_OK)]
-    if missing or not os.path.exists(os.path.join(tables, "KQvK.rtbw")):
-        print("%s: skipped: missing %s" % (os.path.basename(sys.argv[0]),
-                                           ", ".join(missing) or "the tables in " + tables))
+    if not references_present(tables):
         return 77
     rng = random.Random(args.seed)
     fens = [random_position(rng) for _ in range(args.positions)]

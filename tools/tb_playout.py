@@ -20,8 +20,8 @@ from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import chessboard  # noqa: E402
-from enginepipe import STOCKFISH, EnginePipe, Stockfish  # noqa: E402
-from tb_check import FATHOM, fathom_wdl  # noqa: E402
+from enginepipe import EnginePipe, Stockfish  # noqa: E402
+from tb_check import fathom_wdl, references_present  # noqa: E402
 
 ENDINGS = ("Q", "R", "P")
 MAX_PLIES = 400
@@ -103,10 +103,7 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     args = parser.parse_args()
     tables = os.path.abspath(args.tables)
-    missing = [p for p in (FATHOM, STOCKFISH) if not os.access(p, os.X_OK)]
-    if missing or not os.path.exists(os.path.join(tables, "KQvK.rtbw")):
-        print("%s: skipped: missing %s" % (os.path.basename(sys.argv[0]),
-                                           ", ".join(missing) or "the tables in " + tables))
+    if not references_present(tables):
         return 77
     rng = random.Random(args.seed)
     starts = [(piece, won_position(rng, tables, piece))
