@@ -188,10 +188,12 @@ void setoption_command(const char* args) {
   option->apply(value);
 }
 
+// Each option's default comes from the table. The table's size is left to
+// the caller, and none of these applies prints anything.
 void reset_options() {
-  MultiPvCount = 1;
-  MoveOverhead = 0;
-  set_thread_count(1);
-  SyzygyProbeDepth = DEFAULT_PROBE_DEPTH;
-  tb_set_path("");
+  for (const Option& o : Options) {
+    if (o.type == BUTTON || o.apply == set_hash) continue;
+    if (o.type == STRING) o.apply_text("");
+    else o.apply(o.default_value);
+  }
 }

@@ -8,6 +8,6 @@ void announce_options();
 // regard to case; a value the option cannot take keeps the old one and is
 // answered with a line saying why.
 void setoption_command(const char* args);
-// Every option back at its default (the table keeps its current block when
-// it already has the default size).
+// Every option but "Hash" back at its default; the transposition table's
+// size is the caller's to restore.
 void reset_options();
