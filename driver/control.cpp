@@ -225,20 +225,21 @@ void go_command(const char* args) {
   print_best_move();
 }
 
-void think_command(const char* args) {
-  const int64_t seconds = std::max(read_number(args), 0);
+namespace {
+
+// A console search: the given seconds, to the depth "go depth" last set.
+void console_search(int64_t seconds) {
   StopTime = clock_ms() + 1000 * seconds;
   SearchMode = 0;
   SearchDepth = DepthLimit;
   iterate();
 }
 
-void hint_command(const char*) {
-  StopTime = clock_ms() + 1000 * HINT_SECONDS;
-  SearchMode = 0;
-  SearchDepth = DepthLimit;
-  iterate();
-}
+}  // namespace
+
+void think_command(const char* args) { console_search(std::max(read_number(args), 0)); }
+
+void hint_command(const char*) { console_search(HINT_SECONDS); }
 
 bool handle_search_input() {
   if (read_line(InputLine, INPUT_LINE_SIZE, stdin) < 0) return true;  // end of input
