@@ -95,14 +95,20 @@ class Worker:
         self.stockfish.close()
 
 
-def references_present(tables):
-    """Whether fathom, stockfish and the tables are there; says what is missing."""
+def parse_and_check(parser):
+    """The arguments (with --jobs and --seed added), the tables' absolute
+    path and a seeded generator; None, after saying what is missing, when
+    fathom, stockfish or the tables are not there."""
+    parser.add_argument("--jobs", type=int, default=3)
+    parser.add_argument("--seed", type=int, default=1)
+    args = parser.parse_args()
+    tables = os.path.abspath(args.tables)
     missing = [p for p in (FATHOM, STOCKFISH) if not os.access(p, os.X_OK)]
     if missing or not os.path.exists(os.path.join(tables, "KQvK.rtbw")):
         print("%s: skipped: missing %s" % (os.path.basename(sys.argv[0]),
                                            ", ".join(missing) or "the tables in " + tables))
-        return False
-    return True
+        return None
+    return args, tables, random.Random(args.seed)
 
 
 def main():
@@ -111,13 +117,10 @@ def main():
     parser.add_argument("--tables", required=True)
     parser.add_argument("--positions", type=int, default=1000)
     parser.add_argument("--go", default="go depth 6")
-    parser.add_argument("--jobs", type=int, default=3)
-    parser.add_argument("--seed", type=int, default=1)
-    args = parser.parse_args()
-    tables = os.path.abspath(args.tables)
-    if not references_present(tables):
+    checked = parse_and_check(parser)
+    if not checked:
         return 77
-    rng = random.Random(args.seed)
+    args, tables, rng = checked
     fens = [random_position(rng) for _ in range(args.positions)]
     workers = [Worker(args.engine, tables, args.go) for _ in range(args.jobs)]
     chunks = [fens[i::args.jobs] for i in range(args.jobs)]

@@ -14,14 +14,13 @@ Exit status 0 when every game ends in mate.
 
 import argparse
 import os
-import random
 import sys
 from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import chessboard  # noqa: E402
 from enginepipe import EnginePipe, Stockfish  # noqa: E402
-from tb_check import fathom_wdl, references_present  # noqa: E402
+from tb_check import fathom_wdl, parse_and_check  # noqa: E402
 
 ENDINGS = ("Q", "R", "P")
 MAX_PLIES = 400
@@ -99,13 +98,10 @@ def main():
     parser.add_argument("--tables", required=True)
     parser.add_argument("--games", type=int, default=10, help="games of each ending")
     parser.add_argument("--movetime", type=int, default=100)
-    parser.add_argument("--jobs", type=int, default=3)
-    parser.add_argument("--seed", type=int, default=1)
-    args = parser.parse_args()
-    tables = os.path.abspath(args.tables)
-    if not references_present(tables):
+    checked = parse_and_check(parser)
+    if not checked:
         return 77
-    rng = random.Random(args.seed)
+    args, tables, rng = checked
     starts = [(piece, won_position(rng, tables, piece))
               for piece in ENDINGS for _ in range(args.games)]
     with ThreadPoolExecutor(args.jobs) as pool:
