@@ -138,6 +138,97 @@ Move promotion_bits(unsigned promotes) {
   }
 }
 
+// Debian's Fathom loads a table on its first probe, without a lock: two
+// threads that probe a table first at the same time both set it up, and one
+// then reads a half-made table and crashes. So every win/draw/loss table is
+// loaded at once, by one probe of each material the tables can hold, before
+// any search runs. (The distance-to-zero tables are read only by the root
+// probe, in the main thread before the helpers start.)
+
+// The piece kinds besides the king, in Fathom's bitboard order.
+enum TableKind { TK_PAWN, TK_KNIGHT, TK_BISHOP, TK_ROOK, TK_QUEEN, TK_KINDS };
+
+struct Material {
+  int count[2][TK_KINDS];  // [white, black][kind]
+};
+
+uint64_t piece_attacks(int kind, unsigned sq, uint64_t occupied, bool white) {
+  switch (kind) {
+    case TK_PAWN: return tb_pawn_attacks(sq, white);
+    case TK_KNIGHT: return tb_knight_attacks(sq);
+    case TK_BISHOP: return tb_bishop_attacks(sq, occupied);
+    case TK_ROOK: return tb_rook_attacks(sq, occupied);
+    case TK_QUEEN: return tb_queen_attacks(sq, occupied);
+    default: return tb_king_attacks(sq);
+  }
+}
+
+// Places the material at random, white to move, until neither king is in
+// check and white has no capture or promotion: a probe of such a position
+// reads the material's own table. False when no placement was found.
+bool quiet_placement(const Material& m, uint64_t& seed, TablePosition& p) {
+  for (int attempt = 0; attempt < 10000; ++attempt) {
+    p = {};
+    p.white_to_move = true;
+    uint64_t* const kinds[TK_KINDS] = {&p.pawns, &p.knights, &p.bishops, &p.rooks, &p.queens};
+    struct Placed { int kind; unsigned sq; bool white; } placed[32];
+    int n = 0;
+    bool fits = true;
+    for (int side = 0; side < 2 && fits; ++side) {
+      for (int kind = 0; kind <= TK_KINDS && fits; ++kind) {
+        const int count = kind == TK_KINDS ? 1 : m.count[side][kind];
+        for (int i = 0; i < count && fits; ++i) {
+          seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+          const unsigned sq = unsigned(seed % 64);
+          const uint64_t bit = uint64_t(1) << sq;
+          // Pawns stand on ranks 2 to 7, white's below its promotion rank.
+          const bool pawn_square = sq >= 8 && sq < (side == 0 ? 48u : 56u);
+          fits = !((p.white | p.black) & bit) && (kind != TK_PAWN || pawn_square);
+          (side == 0 ? p.white : p.black) |= bit;
+          *(kind == TK_KINDS ? &p.kings : kinds[kind]) |= bit;
+          placed[n++] = {kind, sq, side == 0};
+        }
+      }
+    }
+    if (!fits) continue;
+    const uint64_t occupied = p.white | p.black;
+    uint64_t white_attacks = 0, black_attacks = 0;
+    for (int i = 0; i < n; ++i)
+      (placed[i].white ? white_attacks : black_attacks) |=
+          piece_attacks(placed[i].kind, placed[i].sq, occupied, placed[i].white);
+    if (!(white_attacks & p.black) && !(black_attacks & p.kings & p.white)) return true;
+  }
+  return false;
+}
+
+// Probes a quiet position of the material (none for KvK, which has no table).
+void probe_material(const Material& m, uint64_t& seed) {
+  int pieces = 0;
+  for (const auto& side : m.count)
+    for (int count : side) pieces += count;
+  TablePosition p;
+  if (pieces == 0 || !quiet_placement(m, seed, p)) return;
+  tb_probe_wdl(p.white, p.black, p.kings, p.queens, p.rooks, p.bishops, p.knights, p.pawns, 0, 0,
+               0, true);
+}
+
+// Every material with at most `left` more pieces in the counts from `slot`
+// on (slot = side * TK_KINDS + kind), the earlier counts as they stand.
+void each_material(Material& m, int slot, int left, uint64_t& seed) {
+  if (slot == 2 * TK_KINDS) return probe_material(m, seed);
+  int& count = m.count[slot / TK_KINDS][slot % TK_KINDS];
+  for (count = 0; count <= left; ++count) each_material(m, slot + 1, left - count, seed);
+  count = 0;
+}
+
+// Probes one quiet position of every material of 3 up to `largest` pieces,
+// which loads every win/draw/loss table there is for them.
+void load_every_wdl_table(int largest) {
+  uint64_t seed = 0x9E3779B97F4A7C15ull;
+  Material m = {};
+  each_material(m, 0, largest - 2, seed);
+}
+
 // The root's per-move results, filled by the root probe.
 unsigned RootResults[TB_MAX_MOVES];
 
@@ -171,6 +262,7 @@ void tb_set_path(const char* path) {
   if (found > 0 && FathomPath != path) {
     FathomLargest = tb_init(path) ? int32_t(TB_LARGEST) : 0;
     FathomPath = path;
+    if (FathomLargest > 2) load_every_wdl_table(FathomLargest);
   }
   if (found == 0 || FathomLargest == 0) {
     print_text("no tablebases found in %s\n", path);

@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -139,28 +142,51 @@ TEST_F(Tablebase, WinDrawLossOfKnownPositions) {
   }
 }
 
-// Search threads probe at once: every probe from every thread gives the
-// answer of a single probe (the ThreadSanitizer build runs this too).
+// Loading maps every win/draw/loss file at once: the probes of the search
+// threads then never load a table, which Fathom does without a lock.
+TEST_F(Tablebase, LoadingMapsEveryWinDrawLossFile) {
+  load(TABLE_PATH);
+  std::set<std::string> files, mapped;
+  for (const auto& entry : std::filesystem::directory_iterator(TABLE_DIR))
+    if (entry.path().extension() == ".rtbw") files.insert(entry.path().filename());
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    const size_t slash = line.rfind('/');
+    if (slash != std::string::npos && line.ends_with(".rtbw")) mapped.insert(line.substr(slash + 1));
+  }
+  EXPECT_EQ(mapped, files);
+}
+
+// Search threads probe at once, straight after loading (each case runs in
+// a process of its own): every probe from every thread gives the answer of
+// a single probe (the ThreadSanitizer build runs this too).
 TEST_F(Tablebase, ProbesFromSeveralThreadsAgree) {
   load(TABLE_PATH);
-  const char* const fens[] = {"8/8/8/8/8/1Q6/8/K6k b - - 0 1", "8/8/8/8/3k4/8/3PK3/8 b - - 0 1",
+  const char* const fens[] = {"8/8/8/8/3k4/8/3PK3/8 b - - 0 1", "8/8/8/8/8/1Q6/8/K6k b - - 0 1",
                               "8/8/8/8/8/8/1k6/R3K3 w - - 0 1", "8/8/3k4/8/8/8/1R6/3K2r1 w - - 0 1"};
-  for (const char* fen : fens) {
-    set_position(fen);
+  constexpr int THREADS = 12, FENS = 4;
+  std::atomic<bool> start = false;
+  std::vector<std::vector<int>> scores(THREADS, std::vector<int>(FENS, 12345));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < THREADS; ++t)
+    threads.emplace_back([&, t] {
+      set_position(fens[0]);  // each search thread owns its position
+      while (!start) {}
+      for (int i = 0; i < 500 * FENS; ++i) {
+        if (i > 0) set_position(fens[i % FENS]);
+        int score = 12345;
+        if (!tb_table_score(score)) score = 54321;
+        if (i < FENS) scores[t][i] = score;
+        else if (score != scores[t][i % FENS]) scores[t][i % FENS] = 99999;
+      }
+    });
+  start = true;
+  for (std::thread& t : threads) t.join();
+  for (int i = 0; i < FENS; ++i) {
+    set_position(fens[i]);
     int expected = 0;
-    ASSERT_TRUE(tb_table_score(expected)) << fen;
-    std::vector<int> mismatches(4, 0);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-      threads.emplace_back([&mismatches, t, expected, fen] {
-        set_position(fen);  // each search thread owns its position
-        for (int i = 0; i < 2000; ++i) {
-          int score = 0;
-          if (!tb_table_score(score) || score != expected) ++mismatches[t];
-        }
-      });
-    for (std::thread& t : threads) t.join();
-    EXPECT_EQ(mismatches, std::vector<int>(4, 0)) << fen;
+    ASSERT_TRUE(tb_table_score(expected)) << fens[i];
+    for (int t = 0; t < THREADS; ++t) EXPECT_EQ(scores[t][i], expected) << fens[i];
   }
 }
 
