@@ -5,9 +5,7 @@
 MoveText move_to_text(Move move) {
   MoveText result{};
   char* text = result.text;
-  const int from = move_from(move);
-  // Chess960 writes castling as the king taking its own rook.
-  const int to = Chess960 && (move & MOVE_CASTLE) ? castling_rule(move).rook_from : move_to(move);
+  const int from = move_from(move), to = written_to_square(move);
   text[0] = char('a' + (from & 15));
   text[1] = char('1' + (from >> 4));
   text[2] = char('a' + (to & 15));
@@ -19,4 +17,8 @@ MoveText move_to_text(Move move) {
   else if (move & PROMOTE_KNIGHT) text[n++] = 'n';
   text[n] = 0;
   return result;
+}
+
+int written_to_square(Move move) {
+  return Chess960 && (move & MOVE_CASTLE) ? castling_rule(move).rook_from : move_to(move);
 }

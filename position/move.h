@@ -50,3 +50,6 @@ struct MoveText {
   char text[8];
 };
 MoveText move_to_text(Move move);
+// The to-square of the move's text: the castling rook's square for Chess960
+// castling (the king takes its own rook), the move's to-square otherwise.
+int written_to_square(Move move);

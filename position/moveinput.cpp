@@ -3,7 +3,6 @@
 #include "movegen/movegen.h"
 #include "movegen/movestack.h"
 #include "position/board.h"
-#include "position/castling.h"
 
 namespace {
 
@@ -40,12 +39,14 @@ Move text_to_move(const char* text) {
   if (SearchPly >= PLY_RECORDS - 1) return 0;
   const uint32_t key = uint32_t(to) | uint32_t(from) << 8 | promotion_bit(text[4]);
   if (!Chess960) return find_generated_move(key, MOVE_IDENTITY_MASK);
-  // Chess960: the king taking its own rook is castling; any other text is
-  // a move that is not (a king step can share squares with castling).
-  for (int i = 2 * SideToMove; i < 2 * SideToMove + 2; ++i) {
-    const CastlingRule& c = Castling.rule[i];
-    if (c.king_from == from && c.rook_from == to)
-      return find_generated_move(c.move, MOVE_IDENTITY_MASK | MOVE_CASTLE);
+  // Chess960 compares the squares as each move is written: castling as the
+  // king taking its own rook, so a king step that shares both squares with
+  // a castling move (king b1, rook a1: b1c1) stays the step.
+  generate_moves();
+  for (int i = ply_list_start(SearchPly); i < ply_list_end(SearchPly); ++i) {
+    const Move m = MoveStack[i].move;
+    const Move written = (m & ~MOVE_TO_MASK & MOVE_IDENTITY_MASK) | uint32_t(written_to_square(m));
+    if (written == key) return m;
   }
-  return find_generated_move(key, MOVE_IDENTITY_MASK | MOVE_CASTLE);
+  return 0;
 }

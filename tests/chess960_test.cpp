@@ -203,6 +203,28 @@ TEST_F(Chess960Test, CastlingText) {
   EXPECT_EQ(text_to_move("e1h1"), 0u);
 }
 
+// Moves whose squares are a king's and a rook's start are castling only as
+// long as that castling exists: without the right, or once the rook has gone,
+// they are the plain moves they look like.
+TEST_F(Chess960Test, TextOfPlainMovesOnCastlingSquares) {
+  const struct {
+    const char* fen;
+    const char* moves;
+    int plies;  // the moves played
+  } cases[] = {
+      {"4k3/8/8/8/8/8/8/6K1 w - - 0 1", "g1h1", 1},               // no rights at all
+      {"6k1/8/8/8/8/6K1/8/4R3 w - - 0 1", "e1h1", 1},             // a rook on a king's start
+      {"6q1/8/8/8/8/8/8/k4KR1 b G - 0 1", "g8g1 f1g1", 2},        // the rook was taken
+      {"k7/8/8/8/8/8/8/5KR1 w G - 0 1", "g1g5 a8a7 f1g1", 3},     // the rook has left
+      {"1k5r/8/8/8/8/8/8/R4K2 w GQk - 0 1", "f1g1", 1},           // a right without its rook
+      {"k7/8/8/8/8/8/8/5KR1 w G - 0 1", "f1g1", 1},               // castling itself
+  };
+  for (const auto& c : cases) {
+    run(std::string("position fen ") + c.fen + " moves " + c.moves);
+    EXPECT_EQ(GamePly, c.plies) << c.fen << " moves " << c.moves;
+  }
+}
+
 // Every right has a key of its own: the same board with the right held by
 // another rook, or by none, never shares a key; the standard keys stay.
 TEST_F(Chess960Test, KeysTellTheRooksApart) {

@@ -27,14 +27,6 @@ using PositionCommand = EngineTest;
 
 namespace {
 
-// Runs one command line and returns what it printed.
-std::string run(const std::string& line) {
-  testing::internal::CaptureStdout();
-  std::snprintf(InputLine, INPUT_LINE_SIZE, "%s", line.c_str());
-  dispatch_command(InputLine);
-  return testing::internal::GetCapturedStdout();
-}
-
 // A stream holding `text`, for read_line.
 FILE* stream_of(const std::string& text) {
   FILE* f = std::tmpfile();

@@ -56,6 +56,14 @@ class EngineTest : public ::testing::Test {
   int input_writer_ = -1;
 };
 
+// Runs one command line and returns what it printed.
+inline std::string run(const std::string& line) {
+  testing::internal::CaptureStdout();
+  std::snprintf(InputLine, INPUT_LINE_SIZE, "%s", line.c_str());
+  dispatch_command(InputLine);
+  return testing::internal::GetCapturedStdout();
+}
+
 // Sets a position for a test and prepares its ply 0.
 inline void set_position(const char* fen) {
   read_fen(fen);

@@ -17,13 +17,6 @@ namespace {
 
 using ThreadedSearch = EngineTest;
 
-std::string run(const std::string& line) {
-  testing::internal::CaptureStdout();
-  std::snprintf(InputLine, INPUT_LINE_SIZE, "%s", line.c_str());
-  dispatch_command(InputLine);
-  return testing::internal::GetCapturedStdout();
-}
-
 std::vector<std::string> words_of(const std::string& line) {
   std::istringstream in(line);
   std::vector<std::string> words;
