@@ -29,6 +29,12 @@ STANDARD = 518
 STYLES = ("shredder", "xfen", "kq")
 
 
+def uci_option(on=True):
+    """The command that sets the Chess960 rules in an engine (Tarvex at its
+    console too, where it needs no "uci" first)."""
+    return "setoption name UCI_Chess960 value %s" % ("true" if on else "false")
+
+
 def back_rank(n):
     """White's pieces on the first rank of start n, files a..h, as letters."""
     if not 0 <= n < 960:

@@ -39,7 +39,6 @@ from enginepipe import EnginePipe, Stockfish, stockfish_present  # noqa: E402
 
 DATA = os.path.join(HERE, "..", "tests", "data")
 START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
-CHESS960_OPTION = "setoption name UCI_Chess960 value true"
 TIMEOUT = 3600.0
 
 
@@ -58,9 +57,9 @@ class Engines:
         self.stockfish = Stockfish()
         self.tarvex = EnginePipe(engine) if engine else None
         if chess960_on:
-            self.stockfish.send(CHESS960_OPTION)
+            self.stockfish.send(chess960.uci_option())
             if self.tarvex:
-                self.tarvex.send(CHESS960_OPTION)
+                self.tarvex.send(chess960.uci_option())
 
     def stockfish_counts(self, position, depth):
         return self.stockfish.perft(position, list(range(1, depth + 1)), TIMEOUT)[1]
