@@ -8,6 +8,7 @@
 
 #include "driver/commands.h"
 #include "driver/control.h"
+#include "position/castling.h"
 #include "position/output.h"
 #include "search/search.h"
 #include "search/threads.h"
@@ -43,6 +44,7 @@ void set_multi_pv(int64_t lines) { MultiPvCount = int32_t(lines); }
 void clear_hash(int64_t) { tt_clear(); }
 void set_move_overhead(int64_t ms) { MoveOverhead = ms; }
 void set_threads(int64_t count) { set_thread_count(int(count)); }
+void set_chess960(int64_t on) { Chess960 = on != 0; }
 #ifdef TARVEX_TABLEBASES
 void set_probe_depth(int64_t plies) { SyzygyProbeDepth = int32_t(plies); }
 // UCI writes an empty string as "<empty>".
@@ -58,6 +60,7 @@ const Option Options[] = {
     {"Clear Hash", BUTTON, 0, 0, 0, clear_hash},
     {"Move Overhead", SPIN, 0, 0, MAX_MOVE_OVERHEAD_MS, set_move_overhead},
     {"Threads", SPIN, 1, 1, MAX_THREADS, set_threads},
+    {"UCI_Chess960", CHECK, 0, 0, 1, set_chess960},
 #ifdef TARVEX_TABLEBASES
     {"SyzygyPath", STRING, 0, 0, 0, nullptr, set_syzygy_path},
     {"SyzygyProbeDepth", SPIN, DEFAULT_PROBE_DEPTH, 1, MAX_PROBE_DEPTH, set_probe_depth},

@@ -1,25 +1,9 @@
 #include "movegen/attacks.h"
 #include "movegen/emit.h"
 #include "movegen/movegen.h"
+#include "position/castling.h"
 
 namespace {
-
-// One castling move: the right it needs, the king's and rook's start squares,
-// the square the king passes (empty, not attacked), its destination (empty),
-// the extra square between rook and king (b1/b8; the destination on the short
-// side) and the word.
-struct CastlingMove {
-  int right, king, rook, pass, destination, extra;
-  Move move;
-};
-
-// Short before long for each side.
-constexpr CastlingMove CastlingMoves[4] = {
-    {CASTLE_WK, E1, H1, F1, G1, G1, WHITE_SHORT_CASTLE},
-    {CASTLE_WQ, E1, A1, D1, C1, B1, WHITE_LONG_CASTLE},
-    {CASTLE_BK, E8, H8, F8, G8, G8, BLACK_SHORT_CASTLE},
-    {CASTLE_BQ, E8, A8, D8, C8, B8, BLACK_LONG_CASTLE},
-};
 
 // Castling short before long. Besides the right, the king and the rook must
 // stand on their start squares, so a FEN right without them gives nothing.
@@ -28,20 +12,19 @@ template <bool MAPS>
 inline MoveEntry* castling_moves(MoveEntry* out, int side) {
   const int base = side * 8;
   for (int i = 2 * side; i < 2 * side + 2; ++i) {
-    const CastlingMove& c = CastlingMoves[i];
-    if (!(CastleRights & c.right)) continue;
-    if (Board[c.king] != base + KING || Board[c.rook] != base + ROOK) continue;
-    if (Board[c.pass] != EMPTY || Board[c.destination] != EMPTY || Board[c.extra] != EMPTY)
-      continue;
-    if constexpr (MAPS) {
-      const uint8_t* const enemy_map = ply_attack_map(SearchPly, side ^ 1);
-      const int enemy_king = king_square(side ^ 1);
-      if (map_shows_attack(enemy_map, c.king, enemy_king) ||
-          map_shows_attack(enemy_map, c.pass, enemy_king))
-        continue;
-    } else if (square_attacked(side ^ 1, c.king) || square_attacked(side ^ 1, c.pass)) {
-      continue;
+    const CastlingRule& c = Castling.rule[i];
+    if (!(CastleRights & CastlingRight[i])) continue;
+    if (Board[c.king_from] != base + KING || Board[c.rook_from] != base + ROOK) continue;
+    bool free = true;
+    for (int k = 0; k < c.empty_count && free; ++k) free = Board[c.empty[k]] == EMPTY;
+    for (int k = 0; k < c.safe_count && free; ++k) {
+      if constexpr (MAPS)
+        free = !map_shows_attack(ply_attack_map(SearchPly, side ^ 1), c.safe[k],
+                                 king_square(side ^ 1));
+      else
+        free = !square_attacked(side ^ 1, c.safe[k]);
     }
+    if (!free) continue;
     out->move = c.move;
     ++out;
   }
