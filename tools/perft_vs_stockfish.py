@@ -68,9 +68,12 @@ class Engines:
         return self.stockfish.perft(position, [1])[0]
 
     def tarvex_sums(self, position, depth):
+        """Tarvex's sums, and after them the text of any move it refused
+        (a refused move leaves it in another position than stockfish's)."""
         self.tarvex.send(position, *("perft %d" % k for k in range(1, depth + 1)), "isready")
         lines = self.tarvex.read_until(lambda l: l == "readyok", TIMEOUT)
-        return [int(l.split()[1]) for l in lines if l.startswith("Nodes: ")]
+        return [int(l.split()[1]) for l in lines if l.startswith("Nodes: ")] + \
+            [l for l in lines if l.startswith("Error")]
 
 
 ENGINES = None
