@@ -9,7 +9,8 @@ For each position it compares
 Equal depth-1 counts plus every stockfish move accepted means equal lists.
 
 Positions come from random legal games (random moves from stockfish's
-list, sampled along the way) and from crafted families (crafted.py). A
+list, sampled along the way; Tarvex reaches every other sample by the
+game's moves rather than by its FEN) and from crafted families (crafted.py). A
 castling right whose king or rook is not on its starting square is dropped
 from the FEN handed to stockfish (it reads such a right otherwise); Tarvex
 gets the FEN as it is, en-passant field included, and must agree.
@@ -130,10 +131,14 @@ class Worker:
             self.engine.send(chess960.uci_option(), "isready")
             self.engine.read_until(lambda l: l == "readyok", REPLY_TIMEOUT)
 
-    def tarvex(self, fen, depth, moves=()):
-        """Tarvex's perft sums to `depth` and the moves it refused."""
-        self.engine.send("position fen " + fen, *("perft %d" % d for d in range(1, depth + 1)),
-                         *("position fen %s moves %s" % (fen, m) for m in moves), "isready")
+    def tarvex(self, fen, depth, moves=(), history=None):
+        """Tarvex's perft sums to `depth` and the moves it refused. With a
+        history ("position fen START moves ...") Tarvex reaches the position
+        by those moves instead of reading its FEN."""
+        position = history or "position fen " + fen
+        then = " " if " moves " in position else " moves "
+        self.engine.send(position, *("perft %d" % d for d in range(1, depth + 1)),
+                         *(position + then + m for m in moves), "isready")
         sums, refused, other = [], [], []
         for line in self.engine.read_until(lambda l: l == "readyok", REPLY_TIMEOUT):
             if line.startswith("Nodes: "):
@@ -144,12 +149,12 @@ class Worker:
                 other.append(line)
         return sums, refused, other
 
-    def compare(self, fen, depth):
+    def compare(self, fen, depth, history=None):
         """None when both agree, else a list of lines that describe the difference."""
         moves, counts = self.stockfish.perft("position fen " + reference_fen(fen),
                                              list(range(1, depth + 1)))
         try:
-            sums, refused, other = self.tarvex(fen, depth, moves)
+            sums, refused, other = self.tarvex(fen, depth, moves, history)
         except (Ended, TimedOut) as fault:
             self.restart()
             return ["tarvex %s" % ("ended" if isinstance(fault, Ended) else "gave no answer")]
@@ -159,6 +164,8 @@ class Worker:
         if refused:
             lines.append("tarvex refuses stockfish's legal moves: " + " ".join(refused))
         lines += ["tarvex says: " + l for l in other[:3]]
+        if history:
+            lines.append("tarvex was given the game's moves: " + history)
         return lines
 
     def narrow(self, fen, depth):
@@ -176,13 +183,13 @@ class Worker:
                 return self.narrow(child, d - 1)
         return fen
 
-    def check(self, family, fen):
+    def check(self, family, fen, history=None):
         """(family, FEN, difference lines or None, records for the test file)."""
         moves, _ = self.stockfish.perft("position fen " + reference_fen(fen), [1])
         if unsound_en_passant(fen, moves):
             return family, fen, "skipped", []
         depth = depth_for(fen)
-        difference = self.compare(fen, depth)
+        difference = self.compare(fen, depth, history)
         if not difference:
             return family, fen, None, []
         records = [fen]
@@ -199,17 +206,23 @@ class Worker:
 
     def random_game(self, seed, wanted):
         """Positions sampled from one game of random legal moves (in Chess960
-        from a random start, each sample's castling field in a random form)."""
+        from a random start, each sample's castling field in a random form),
+        as (FEN, None) or, every other one, (FEN, the start and the moves
+        played), so that Tarvex's state after a game's moves is checked too."""
         rng = random.Random(seed)
         samples, moves = [], []
         while len(samples) < wanted:
             if not moves:  # the game is over: a new one
                 start = chess960.start_fen(rng.randrange(960)) if CHESS960 else START
                 fen, _, moves = self.stockfish.describe("position fen " + start)
+                played = []
+            played.append(rng.choice(moves))
             fen, _, moves = self.stockfish.describe("position fen %s moves %s"
-                                                    % (fen, rng.choice(moves)))
+                                                    % (fen, played[-1]))
             if moves and rng.random() < 0.3:
-                samples.append(restyled(fen, rng) if CHESS960 else fen)
+                history = "position fen %s moves %s" % (start, " ".join(played))
+                samples.append((fen, history) if len(samples) % 2 else
+                               (restyled(fen, rng) if CHESS960 else fen, None))
         return samples
 
 
@@ -238,7 +251,8 @@ def run_crafted(batch):
 
 def run_game(task):
     seed, wanted = task
-    return [WORKER.check("random", fen) for fen in WORKER.random_game(seed, wanted)]
+    return [WORKER.check("random", fen, history)
+            for fen, history in WORKER.random_game(seed, wanted)]
 
 
 def record(lines):
