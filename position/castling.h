@@ -41,17 +41,22 @@ struct CastlingSetup {
   int32_t keep_from[128], keep_to[128];  // the rights a move from / to a square keeps
   uint64_t key[16];                      // the key of each CastleRights value
   int rook_file[CASTLING_RIGHTS];
+  // Kings on the e-file and rooks in the corners: the castling rook never
+  // shields the king's destination.
+  bool standard;
 
   // King files per side and rook files per right; the defaults give
   // standard chess.
   constexpr CastlingSetup(const int (&king_file)[2] = {STANDARD_KING_FILE, STANDARD_KING_FILE},
                           const int (&rook_files)[CASTLING_RIGHTS] = StandardRookFile)
-      : rule{}, keep_from{}, keep_to{}, key{}, rook_file{} {
+      : rule{}, keep_from{}, keep_to{}, key{}, rook_file{}, standard(true) {
     for (int sq = 0; sq < 128; ++sq) keep_from[sq] = keep_to[sq] = 15;
     for (int i = 0; i < CASTLING_RIGHTS; ++i) {
       const int side = i / 2, back = side * 0x70;
       const bool long_side = i % 2;
       rook_file[i] = rook_files[i];
+      standard = standard && king_file[side] == STANDARD_KING_FILE &&
+                 rook_files[i] == StandardRookFile[i];
       CastlingRule& c = rule[i];
       c.king_from = back + king_file[side];
       c.rook_from = back + rook_files[i];

@@ -10,18 +10,28 @@
 
 namespace {
 
-// A node that no piece uses (an off-board cell of the 0x88 gap): the
-// castling rook's node waits there while the king's node moves, since in
-// Chess960 the two may swap squares.
+// A node that no piece uses (an off-board cell of the 0x88 gap), where the
+// rook's node waits while king and rook swap squares (Chess960).
 constexpr unsigned PARKED = 0x08;
 
 // Moves the king's and the rook's nodes of a castling move (or back, with
-// the squares swapped); both keep their places in their lists.
-inline void move_castling_nodes(unsigned king_from, unsigned king_to, unsigned rook_from,
+// the squares swapped), in an order that lands each on a free node; both
+// keep their places in their lists.
+[[gnu::noinline]] void move_castling_nodes(unsigned king_from, unsigned king_to, unsigned rook_from,
                                 unsigned rook_to) {
-  list_move(rook_from, PARKED);
+  if (king_to == rook_from) {
+    if (rook_to == king_from) {
+      list_move(rook_from, PARKED);
+      list_move(king_from, king_to);
+      list_move(PARKED, rook_to);
+    } else {
+      list_move(rook_from, rook_to);
+      list_move(king_from, king_to);
+    }
+    return;
+  }
   if (king_from != king_to) list_move(king_from, king_to);
-  list_move(PARKED, rook_to);
+  if (rook_from != rook_to) list_move(rook_from, rook_to);
 }
 
 inline uint64_t psq(std::size_t code, std::size_t sq) { return ZobristKeys.piece_square[code][sq]; }
@@ -108,7 +118,7 @@ inline void set_en_passant(int f, int t) {
 
 // Castling: king and rook leave their squares, then both land, since they
 // may start on each other's destinations or stay where they are.
-void make_castling(Move move) {
+[[gnu::noinline]] void make_castling(Move move) {
   const CastlingRule& c = castling_rule(move);
   const int king = SideToMove * 8 + KING, rook = SideToMove * 8 + ROOK;
   uint64_t key = begin_move(move, c.king_from, c.king_to, king);
@@ -123,7 +133,7 @@ void make_castling(Move move) {
               PlyRecords[SearchPly - 1].Material);
 }
 
-void unmake_castling(Move move) {
+[[gnu::noinline]] void unmake_castling(Move move) {
   const CastlingRule& c = castling_rule(move);
   Board[c.king_to] = Board[c.rook_to] = EMPTY;
   Board[c.king_from] = uint8_t(SideToMove * 8 + KING);

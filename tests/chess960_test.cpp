@@ -139,6 +139,26 @@ TEST_F(Chess960Test, CastlingConditions) {
   }
 }
 
+// Perft, which tests legality through the attack maps, against another
+// engine's counts (the sums of depths 1 to 4).
+TEST_F(Chess960Test, PerftOfCastlingCorners) {
+  const struct {
+    const char* fen;
+    uint64_t nodes;
+  } cases[] = {
+      {"r3k3/8/8/8/8/8/8/qR1K3R w BH - 0 1", 18 + 438 + 8779 + 242699},   // the b1 rook shields
+      {"k7/8/8/8/8/8/8/4K1Rr w G - 0 1", 7 + 70 + 994 + 14431},           // and the g1 rook
+      {"5kr1/8/8/8/8/8/8/5KR1 w Gg - 0 1", 11 + 93 + 1334 + 19312},       // they swap
+      {"1r4kr/8/8/8/8/8/8/1R4KR b BHbh - 0 1", 24 + 479 + 10954 + 237166},  // the king stays
+  };
+  for (const auto& c : cases) {
+    set_position(c.fen);
+    NodeCount = 0;
+    perft(4);
+    EXPECT_EQ(NodeCount, c.nodes) << c.fen;
+  }
+}
+
 // Text: the king takes its own rook with the option on, the king's two-square
 // step without it.
 TEST_F(Chess960Test, CastlingText) {
