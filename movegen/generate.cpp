@@ -5,9 +5,27 @@
 
 namespace {
 
+// Whether the squares a castling move needs empty are empty and those the
+// king stands on and crosses are not attacked. With MAPS the attack tests
+// read the opponent's map of the current ply.
+template <bool MAPS>
+inline bool castling_path_free(const CastlingRule& c, int side) {
+  for (int k = 0; k < c.empty_count; ++k)
+    if (Board[c.empty[k]] != EMPTY) return false;
+  if constexpr (MAPS) {
+    const uint8_t* const enemy_map = ply_attack_map(SearchPly, side ^ 1);
+    const int enemy_king = king_square(side ^ 1);
+    for (int k = 0; k < c.safe_count; ++k)
+      if (map_shows_attack(enemy_map, c.safe[k], enemy_king)) return false;
+  } else {
+    for (int k = 0; k < c.safe_count; ++k)
+      if (square_attacked(side ^ 1, c.safe[k])) return false;
+  }
+  return true;
+}
+
 // Castling short before long. Besides the right, the king and the rook must
 // stand on their start squares, so a FEN right without them gives nothing.
-// With MAPS the attack tests read the opponent's map of the current ply.
 template <bool MAPS>
 inline MoveEntry* castling_moves(MoveEntry* out, int side) {
   const int base = side * 8;
@@ -15,16 +33,7 @@ inline MoveEntry* castling_moves(MoveEntry* out, int side) {
     const CastlingRule& c = Castling.rule[i];
     if (!(CastleRights & CastlingRight[i])) continue;
     if (Board[c.king_from] != base + KING || Board[c.rook_from] != base + ROOK) continue;
-    bool free = true;
-    for (int k = 0; k < c.empty_count && free; ++k) free = Board[c.empty[k]] == EMPTY;
-    for (int k = 0; k < c.safe_count && free; ++k) {
-      if constexpr (MAPS)
-        free = !map_shows_attack(ply_attack_map(SearchPly, side ^ 1), c.safe[k],
-                                 king_square(side ^ 1));
-      else
-        free = !square_attacked(side ^ 1, c.safe[k]);
-    }
-    if (!free) continue;
+    if (!castling_path_free<MAPS>(c, side)) continue;
     out->move = c.move;
     ++out;
   }

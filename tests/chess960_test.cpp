@@ -139,6 +139,29 @@ TEST_F(Chess960Test, CastlingConditions) {
   }
 }
 
+// A right goes with its own rook: when it moves or is taken, or when the
+// king moves.
+TEST_F(Chess960Test, RightsFollowTheirRooks) {
+  const struct {
+    const char* move;
+    int rights;
+  } cases[] = {
+      {"b1a1", CASTLE_WK | CASTLE_BK | CASTLE_BQ},  // the queen-side rook leaves
+      {"b1b8", CASTLE_WK | CASTLE_BK},              // and takes black's
+      {"h1h8", CASTLE_WQ | CASTLE_BQ},
+      {"g1f1", CASTLE_BK | CASTLE_BQ},              // the king steps
+      {"h1h2", CASTLE_WQ | CASTLE_BK | CASTLE_BQ},
+  };
+  for (const auto& c : cases) {
+    set_position("1r4kr/8/8/8/8/8/8/1R4KR w BHbh - 0 1");
+    const Move m = text_to_move(c.move);
+    ASSERT_NE(m, 0u) << c.move;
+    make_move(m);
+    EXPECT_EQ(CastleRights, c.rights) << c.move;
+    EXPECT_EQ(HashKey, compute_hash_key()) << c.move;
+  }
+}
+
 // Perft, which tests legality through the attack maps, against another
 // engine's counts (the sums of depths 1 to 4).
 TEST_F(Chess960Test, PerftOfCastlingCorners) {

@@ -99,6 +99,19 @@ TEST_F(ThreadedSearch, FourThreadsAnswerLegallyWithAnExactLastLine) {
   }
 }
 
+// Chess960: the helpers castle by the root's rules (they copy them with the
+// position) and the answer is written as the king taking its rook.
+TEST_F(ThreadedSearch, FourThreadsInChess960) {
+  UciMode = 1;
+  run("setoption name UCI_Chess960 value true");
+  run("setoption name Threads value 4");
+  for (const char* fen : {"bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9",
+                          "1r4kr/pppppppp/8/8/8/8/PPPPPPPP/1R4KR w BHbh - 0 1"}) {
+    run(std::string("position fen ") + fen);
+    expect_sound_answer(answer_of(run("go depth 8")), fen, 8);
+  }
+}
+
 // The limit counts the nodes of every thread: the search stops soon after
 // the sum reaches it (each thread adds at most 8192 unpublished nodes).
 TEST_F(ThreadedSearch, NodeLimitCountsEveryThread) {
