@@ -9,18 +9,28 @@ For each position it compares
 Equal depth-1 counts plus every stockfish move accepted means equal lists.
 
 Positions come from random legal games (random moves from stockfish's
-list, sampled along the way) and from crafted families (crafted.py). A
+list, sampled along the way; Tarvex reaches every other sample by the
+game's moves rather than by its FEN) and from crafted families (crafted.py). A
 castling right whose king or rook is not on its starting square is dropped
 from the FEN handed to stockfish (it reads such a right otherwise); Tarvex
 gets the FEN as it is, en-passant field included, and must agree.
 
+With --chess960 both engines have UCI_Chess960 on and the positions are
+Chess960 ones: random games from random Chess960 starts, and the Chess960
+families of crafted.py (kings and rooks anywhere on the back rank, on each
+other's destinations, blocked, attacked and shielded castling paths, rights
+without their rook). Stockfish gets the usable rights in Shredder-FEN;
+Tarvex gets the FEN as built, its castling field in Shredder-FEN, X-FEN or
+KQkq (for the random games, one of the three at random).
+
 Every position with a disagreement is narrowed to the deepest position
 whose own move count differs, printed, and appended (with stockfish's
 counts of depths 1 to 3) to tests/data/differential.epd, which the perft
-unit tests run.
+unit tests run (tests/data/differential960.epd for Chess960 ones).
 
 Usage: tools/diff_movegen.py [--engine build/tarvex] [--random 7500]
-         [--crafted 3000] [--jobs 8] [--seed 1] [--no-record] [--fen FEN ...]
+         [--crafted 3000] [--jobs 8] [--seed 1] [--no-record] [--chess960]
+         [--fen FEN ...]
 """
 
 import argparse
@@ -33,20 +43,39 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import chess960  # noqa: E402
 from chessboard import checkers, parse_placement, parse_square, usable_castling  # noqa: E402
 from crafted import crafted_positions  # noqa: E402
 from enginepipe import Ended, EnginePipe, Stockfish, TimedOut, stockfish_present  # noqa: E402
 
 DEPTH = 3
-RECORD = os.path.join(HERE, "..", "tests", "data", "differential.epd")
+RECORDS = {False: os.path.join(HERE, "..", "tests", "data", "differential.epd"),
+           True: os.path.join(HERE, "..", "tests", "data", "differential960.epd")}
 START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
 REPLY_TIMEOUT = 60.0
+CHESS960 = False  # the rules of the run: set once by main and by each worker
+
+
+def castling_rights(fen):
+    """The castling field as written and the one for stockfish: in
+    standard chess the rights with king and rook home, in Chess960 the
+    rights with the king on its back rank and the rook on its square
+    (written in Shredder-FEN, which stockfish reads without doubt)."""
+    fields = fen.split()
+    board = parse_placement(fields[0])
+    if not CHESS960:
+        return fields[2], usable_castling(board, fields[2])
+    rights = chess960.parse_castling(board, fields[2])
+    usable = chess960.castling_field(board, chess960.usable_rights(board, rights))
+    if len(rights) < len(fields[2].strip("-")):
+        return fields[2], usable  # a KQkq letter with no rook for it: take it as a right away
+    return chess960.castling_field(board, rights), usable
 
 
 def reference_fen(fen):
-    """The FEN for stockfish: castling rights limited to those with king and rook home."""
+    """The FEN for stockfish: castling rights limited to those that stand."""
     fields = fen.split()
-    fields[2] = usable_castling(parse_placement(fields[0]), fields[2])
+    fields[2] = castling_rights(fen)[1]
     return " ".join(fields)
 
 
@@ -55,8 +84,8 @@ def depth_for(fen):
     rook is away: the engine keeps such a right (its FEN reader keeps the
     fields as given) and may castle once they are back, which stockfish,
     handed the right dropped, cannot show."""
-    fields = fen.split()
-    return DEPTH if usable_castling(parse_placement(fields[0]), fields[2]) == fields[2] else 2
+    written, usable = castling_rights(fen)
+    return DEPTH if written == usable else 2
 
 
 def unsound_en_passant(fen, moves):
@@ -90,6 +119,7 @@ class Worker:
 
     def __init__(self):
         self.stockfish = Stockfish()
+        self.stockfish.send(chess960.uci_option(CHESS960))
         self.engine = None
         self.restart()
 
@@ -97,11 +127,18 @@ class Worker:
         if self.engine:
             self.engine.close(grace=0.5)
         self.engine = EnginePipe(self.engine_command)
+        if CHESS960:
+            self.engine.send(chess960.uci_option(), "isready")
+            self.engine.read_until(lambda l: l == "readyok", REPLY_TIMEOUT)
 
-    def tarvex(self, fen, depth, moves=()):
-        """Tarvex's perft sums to `depth` and the moves it refused."""
-        self.engine.send("position fen " + fen, *("perft %d" % d for d in range(1, depth + 1)),
-                         *("position fen %s moves %s" % (fen, m) for m in moves), "isready")
+    def tarvex(self, fen, depth, moves=(), history=None):
+        """Tarvex's perft sums to `depth` and the moves it refused. With a
+        history ("position fen START moves ...") Tarvex reaches the position
+        by those moves instead of reading its FEN."""
+        position = history or "position fen " + fen
+        then = " " if " moves " in position else " moves "
+        self.engine.send(position, *("perft %d" % d for d in range(1, depth + 1)),
+                         *(position + then + m for m in moves), "isready")
         sums, refused, other = [], [], []
         for line in self.engine.read_until(lambda l: l == "readyok", REPLY_TIMEOUT):
             if line.startswith("Nodes: "):
@@ -112,12 +149,12 @@ class Worker:
                 other.append(line)
         return sums, refused, other
 
-    def compare(self, fen, depth):
+    def compare(self, fen, depth, history=None):
         """None when both agree, else a list of lines that describe the difference."""
         moves, counts = self.stockfish.perft("position fen " + reference_fen(fen),
                                              list(range(1, depth + 1)))
         try:
-            sums, refused, other = self.tarvex(fen, depth, moves)
+            sums, refused, other = self.tarvex(fen, depth, moves, history)
         except (Ended, TimedOut) as fault:
             self.restart()
             return ["tarvex %s" % ("ended" if isinstance(fault, Ended) else "gave no answer")]
@@ -127,6 +164,8 @@ class Worker:
         if refused:
             lines.append("tarvex refuses stockfish's legal moves: " + " ".join(refused))
         lines += ["tarvex says: " + l for l in other[:3]]
+        if history:
+            lines.append("tarvex was given the game's moves: " + history)
         return lines
 
     def narrow(self, fen, depth):
@@ -144,13 +183,13 @@ class Worker:
                 return self.narrow(child, d - 1)
         return fen
 
-    def check(self, family, fen):
+    def check(self, family, fen, history=None):
         """(family, FEN, difference lines or None, records for the test file)."""
         moves, _ = self.stockfish.perft("position fen " + reference_fen(fen), [1])
         if unsound_en_passant(fen, moves):
             return family, fen, "skipped", []
         depth = depth_for(fen)
-        difference = self.compare(fen, depth)
+        difference = self.compare(fen, depth, history)
         if not difference:
             return family, fen, None, []
         records = [fen]
@@ -166,24 +205,42 @@ class Worker:
         return fen + "".join(" ;D%d %d" % (d + 1, n) for d, n in enumerate(counts))
 
     def random_game(self, seed, wanted):
-        """Positions sampled from one game of random legal moves."""
+        """Positions sampled from one game of random legal moves (in Chess960
+        from a random start, each sample's castling field in a random form),
+        as (FEN, None) or, every other one, (FEN, the start and the moves
+        played), so that Tarvex's state after a game's moves is checked too."""
         rng = random.Random(seed)
         samples, moves = [], []
         while len(samples) < wanted:
             if not moves:  # the game is over: a new one
-                fen, _, moves = self.stockfish.describe("position fen " + START)
+                start = chess960.start_fen(rng.randrange(960)) if CHESS960 else START
+                fen, _, moves = self.stockfish.describe("position fen " + start)
+                played = []
+            played.append(rng.choice(moves))
             fen, _, moves = self.stockfish.describe("position fen %s moves %s"
-                                                    % (fen, rng.choice(moves)))
+                                                    % (fen, played[-1]))
             if moves and rng.random() < 0.3:
-                samples.append(fen)
+                history = "position fen %s moves %s" % (start, " ".join(played))
+                samples.append((fen, history) if len(samples) % 2 else
+                               (restyled(fen, rng) if CHESS960 else fen, None))
         return samples
+
+
+def restyled(fen, rng):
+    """A Chess960 FEN with its castling field in Shredder-FEN, X-FEN or KQkq."""
+    fields = fen.split()
+    board = parse_placement(fields[0])
+    fields[2] = chess960.castling_field(board, chess960.parse_castling(board, fields[2]),
+                                        rng.choice(chess960.STYLES))
+    return " ".join(fields)
 
 
 WORKER = None
 
 
-def start_worker(engine):
-    global WORKER
+def start_worker(engine, chess960_on):
+    global WORKER, CHESS960
+    CHESS960 = chess960_on
     Worker.engine_command = engine
     WORKER = Worker()
 
@@ -194,18 +251,20 @@ def run_crafted(batch):
 
 def run_game(task):
     seed, wanted = task
-    return [WORKER.check("random", fen) for fen in WORKER.random_game(seed, wanted)]
+    return [WORKER.check("random", fen, history)
+            for fen, history in WORKER.random_game(seed, wanted)]
 
 
 def record(lines):
     """Appends the EPD lines of new positions to the differential test file."""
+    path = RECORDS[CHESS960]
     known = set()
-    if os.path.exists(RECORD):
-        with open(RECORD) as f:
+    if os.path.exists(path):
+        with open(path) as f:
             known = {l.split(";")[0].strip() for l in f if ";" in l}
     new = [l for l in dict.fromkeys(lines) if l.split(";")[0].strip() not in known]
     if new:
-        with open(RECORD, "a") as f:
+        with open(path, "a") as f:
             f.writelines(l + "\n" for l in new)
     return len(new)
 
@@ -219,17 +278,22 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--fen", action="append", default=[],
                         help="check this position only (may be repeated)")
+    parser.add_argument("--chess960", action="store_true",
+                        help="Chess960 positions, UCI_Chess960 on in both engines")
     parser.add_argument("--no-record", action="store_true",
-                        help="do not append disagreements to " + os.path.relpath(RECORD))
+                        help="do not append disagreements to tests/data/differential.epd "
+                             "(differential960.epd with --chess960)")
     args = parser.parse_args()
+    global CHESS960
+    CHESS960 = args.chess960
     if not stockfish_present():
         print("stockfish is not installed (apt-get install stockfish)")
-        return 2
+        return 77  # CTest's "skipped"
     jobs = min(8, max(1, args.jobs))
     if args.fen:
         args.random, crafted = 0, [("given", fen) for fen in args.fen]
     else:
-        crafted = crafted_positions(args.crafted, args.seed)
+        crafted = crafted_positions(args.crafted, args.seed, CHESS960)
     batches = [crafted[i:i + 50] for i in range(0, len(crafted), 50)]
     per_game = 25
     games = [(args.seed * 100003 + g, min(per_game, args.random - g * per_game))
@@ -238,7 +302,7 @@ def main():
     disagreements, records, skipped = [], [], 0
     started = time.monotonic()
     with multiprocessing.Pool(jobs, initializer=start_worker,
-                              initargs=(os.path.abspath(args.engine),)) as pool:
+                              initargs=(os.path.abspath(args.engine), CHESS960)) as pool:
         results = [pool.imap_unordered(run_crafted, batches), pool.imap_unordered(run_game, games)]
         for stream in results:
             for batch in stream:
@@ -260,7 +324,7 @@ def main():
     print("skipped: %d impossible en-passant positions where stockfish lists a move that"
           " leaves the king in check" % skipped)
     print("disagreements: %d; new positions recorded in %s: %d"
-          % (len(disagreements), os.path.relpath(RECORD), added))
+          % (len(disagreements), os.path.relpath(RECORDS[CHESS960]), added))
     print("%d passed, %d failed" % (total - len(disagreements), len(disagreements)))
     return 1 if disagreements else 0
 

@@ -11,13 +11,17 @@ summary and exits 1 when it found any of them (2 when fastchess itself
 failed to run).
 
 --book FILE plays the EPD openings of FILE instead (tools/endgame_book.py
-writes endgame ones); --option NAME=VALUE sets a Tarvex option, --opponent
+writes endgame ones); --chess960 plays Fischer random games (fastchess's
+-variant fischerandom, which turns UCI_Chess960 on in both engines) from a
+book of Chess960 start positions that tools/chess960.py writes, or from
+--book; --option NAME=VALUE sets a Tarvex option, --opponent
 CMD plays another engine instead of stockfish (Tarvex itself, say) and
 --opponent-option NAME=VALUE sets one of its options.
 
 Examples:
   tools/match.py --engine build/tarvex --tc 10+0.1 --games 8 --out /tmp/match
   tools/match.py --engine build/tarvex --tc 60+0.6 --games 100 --skill 5 --out m60
+  tools/match.py --chess960 --tc 10+0.1 --games 200 --concurrency 2 --out m960
   tools/match.py --book endings.epd --option SyzygyPath=DIR --opponent build/tarvex \
       --tc 4+0.04 --games 200 --out tb-vs-none
 
@@ -28,6 +32,7 @@ fastchess saves).
 
 import argparse
 import os
+import random
 import re
 import shlex
 import subprocess
@@ -36,6 +41,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import chess960  # noqa: E402
 import chessboard as cb  # noqa: E402
 from uci_client_test import Position  # noqa: E402
 
@@ -164,6 +170,8 @@ def main():
     parser.add_argument("--skill", type=int, help="stockfish's Skill Level (default: full)")
     parser.add_argument("--seed", type=int, default=1, help="seed of the opening order")
     parser.add_argument("--book", help="an EPD file of openings instead of the built-in ones")
+    parser.add_argument("--chess960", action="store_true",
+                        help="Chess960 games from Chess960 starts (all 960 in a random order)")
     parser.add_argument("--option", action="append", default=[], metavar="NAME=VALUE",
                         help="a Tarvex option (repeatable)")
     parser.add_argument("--opponent", help="the opponent's command (default: stockfish)")
@@ -177,13 +185,16 @@ def main():
     s.out = os.path.abspath(s.out)
     os.makedirs(s.out, exist_ok=True)
     book = os.path.join(s.out, "openings.epd")
-    with open(book, "w") as f:
-        if s.book:
-            f.write(read(s.book))
-        else:
-            for line in OPENINGS.split("\n"):
-                if line.strip():
-                    f.write(epd_line(line.split()) + "\n")
+    if s.chess960 and not s.book:
+        chess960.write_book(book, random.Random(s.seed).sample(range(960), 960))
+    else:
+        with open(book, "w") as f:
+            if s.book:
+                f.write(read(s.book))
+            else:
+                for line in OPENINGS.split("\n"):
+                    if line.strip():
+                        f.write(epd_line(line.split()) + "\n")
     pgn, log, out = (os.path.join(s.out, n) for n in ("games.pgn", "fastchess.log",
                                                         "fastchess.out"))
     for path in (pgn, log):
@@ -203,6 +214,8 @@ def main():
         "-concurrency", str(s.concurrency),
         "-openings", "file=" + book, "format=epd", "order=random", "-srand", str(s.seed),
         "-pgnout", "file=" + pgn, "-log", "file=" + log, "level=warn"]
+    if s.chess960:
+        command += ["-variant", "fischerandom"]
     print("match: " + " ".join(shlex.quote(w) for w in command))
     sys.stdout.flush()
     with open(out, "w") as f:

@@ -49,6 +49,14 @@ if(TARVEX_WITH_TABLEBASES)
                        SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
 
+# Chess960 move generation against stockfish, both with UCI_Chess960 on: a
+# fixed sample of positions from random games from random starts and of the
+# Chess960 castling families (tools/crafted.py), a couple of seconds.
+add_test(NAME chess960_movegen_vs_stockfish
+         COMMAND ${Python3_EXECUTABLE} ${TOOLS_DIR}/diff_movegen.py --engine $<TARGET_FILE:tarvex>
+                 --chess960 --random 50 --crafted 250 --jobs 2 --seed 5 --no-record)
+set_tests_properties(chess960_movegen_vs_stockfish PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+
 # The differential cases are test parameters read at discovery time: a new
 # line in the file rebuilds the perft tests, so CTest's list follows it.
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/tests/perft_test.cpp APPEND PROPERTY
