@@ -10,6 +10,7 @@
 
 #include "driver/diagnostics.h"
 #include "movegen/perft.h"
+#include "position/castling.h"
 #include "test_support.h"
 
 using Perft = EngineTest;
@@ -27,6 +28,7 @@ constexpr uint64_t LEAF_BUDGET = 2000000;
 struct PerftCase {
   std::string fen;
   std::vector<uint64_t> leaves;  // leaves[k - 1]: sequences of exactly k plies
+  bool chess960 = false;
 };
 
 // Shown by GoogleTest for a failing case.
@@ -49,13 +51,16 @@ std::vector<PerftCase> parse_cases(std::initializer_list<const char*> lines) {
   return cases;
 }
 
-// The cases of one file of tests/data.
-std::vector<PerftCase> load_cases(const std::string& file) {
+// The cases of one file of tests/data, standard chess or Chess960.
+std::vector<PerftCase> load_cases(const std::string& file, bool chess960 = false) {
   std::vector<PerftCase> cases;
   std::ifstream in(TARVEX_DATA_DIR "/" + file);
   std::string line;
-  while (std::getline(in, line))
-    if (line.find(';') != std::string::npos) cases.push_back(parse_case(line));
+  while (std::getline(in, line)) {
+    if (line.find(';') == std::string::npos) continue;
+    cases.push_back(parse_case(line));
+    cases.back().chess960 = chess960;
+  }
   return cases;
 }
 
@@ -102,6 +107,7 @@ TEST_F(Perft, FileHasAllPositions) { EXPECT_EQ(load_cases("perft.epd").size(), 2
 // Every depth up to the budget, so a wrong count points at its depth.
 TEST_P(PerftCounts, CountsEveryDepth) {
   const PerftCase& c = GetParam();
+  Chess960 = c.chess960;
   uint64_t sum = 0;
   for (size_t depth = 1; depth <= c.leaves.size() && c.leaves[depth - 1] <= LEAF_BUDGET;
        ++depth) {
@@ -120,6 +126,12 @@ INSTANTIATE_TEST_SUITE_P(Epd, PerftCounts, testing::ValuesIn(load_cases("perft.e
 // Stockfish, with Stockfish's counts.
 INSTANTIATE_TEST_SUITE_P(Differential, PerftCounts,
                          testing::ValuesIn(load_cases("differential.epd")), case_name);
+// The published Chess960 perft list, and the Chess960 positions of the
+// differential runs.
+INSTANTIATE_TEST_SUITE_P(Chess960Epd, PerftCounts,
+                         testing::ValuesIn(load_cases("perft960.epd", true)), case_name);
+INSTANTIATE_TEST_SUITE_P(Chess960Differential, PerftCounts,
+                         testing::ValuesIn(load_cases("differential960.epd", true)), case_name);
 INSTANTIATE_TEST_SUITE_P(InCheck, PerftCounts, testing::ValuesIn(evasion_cases()), case_name);
 INSTANTIATE_TEST_SUITE_P(EnPassant, PerftCounts, testing::ValuesIn(en_passant_cases()), case_name);
 

@@ -60,7 +60,9 @@ set_tests_properties(chess960_movegen_vs_stockfish PROPERTIES SKIP_RETURN_CODE 7
 # The differential cases are test parameters read at discovery time: a new
 # line in the file rebuilds the perft tests, so CTest's list follows it.
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/tests/perft_test.cpp APPEND PROPERTY
-             OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/tests/data/differential.epd)
+             OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/tests/data/differential.epd
+                            ${CMAKE_SOURCE_DIR}/tests/data/differential960.epd
+                            ${CMAKE_SOURCE_DIR}/tests/data/perft960.epd)
 
 # The dialogues of a GUI and of an analysis script (analysis then a clocked
 # move, MultiPV, pondering, every option, piped commands, movetime with a
