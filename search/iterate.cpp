@@ -267,7 +267,7 @@ void iterate() {
   int played = 0;                         // the line whose move is played
   const int depth_limit = iteration_limit();
   if (depth_limit > 0 && !root_without_moves(last.score)) {
-    const int wanted = LevelSearch ? std::max(int(MultiPvCount), LEVEL_LINES) : MultiPvCount;
+    const int wanted = LevelSearch ? std::max(MultiPvCount, SearchLevel.lines) : MultiPvCount;
     MultiLine = wanted > 1;
     const int line_count = MultiLine ? std::min(wanted, searchable_root_moves()) : 1;
     std::memset(Lines, 0, sizeof Lines[0] * size_t(line_count));

@@ -8,19 +8,18 @@ namespace {
 
 // The ladder: how a few ratings play, measured against stockfish at the
 // same "UCI_Elo"; a rating between two rows plays between them (the node
-// budget geometrically, the centipawns linearly), and one outside the rows
-// plays as the nearest row.
+// budget geometrically, the rest linearly).
 struct LevelRow {
   int32_t elo;
   double nodes;
-  int32_t spread, margin;
+  int32_t lines, spread, margin;
 };
 constexpr LevelRow LADDER[] = {
-    {1000, 100, 300, 1000},
-    {1400, 400, 150, 400},
-    {1700, 3000, 80, 200},
-    {2000, 30000, 30, 100},
-    {2100, 1e9, 0, 0},
+    {1000, 700, 4, 100, 217},
+    {1400, 6000, 4, 60, 150},
+    {1700, 30000, 3, 30, 100},
+    {2000, 350000, 1, 0, 0},
+    {2050, 1e12, 1, 0, 0},  // full strength: the clock alone limits it
 };
 static_assert(LADDER[0].elo == MIN_LEVEL_ELO);
 static_assert(std::end(LADDER)[-1].elo == MAX_LEVEL_ELO);
@@ -52,8 +51,8 @@ Level level_for(int32_t elo) {
   const LevelRow* low = high == std::begin(LADDER) ? high : high - 1;
   const double t = high == low ? 0.0 : double(elo - low->elo) / (high->elo - low->elo);
   const double nodes = low->nodes * std::pow(high->nodes / low->nodes, t);
-  return {uint64_t(std::llround(nodes)), between(low->spread, high->spread, t),
-          between(low->margin, high->margin, t)};
+  return {uint64_t(std::llround(nodes)), between(low->lines, high->lines, t),
+          between(low->spread, high->spread, t), between(low->margin, high->margin, t)};
 }
 
 int choose_level_line(const RootLineResult* lines, int count) {

@@ -10,21 +10,19 @@
 
 // The ratings offered, on the scale of Debian's stockfish "UCI_Elo".
 inline constexpr int32_t MIN_LEVEL_ELO = 1000;
-inline constexpr int32_t MAX_LEVEL_ELO = 2100;
+inline constexpr int32_t MAX_LEVEL_ELO = 2050;
 inline constexpr int32_t DEFAULT_LEVEL_ELO = 1500;
 // From this rating up a level never plays a line that scores a minor piece
 // (less a pawn) below the best one.
-inline constexpr int32_t UPPER_LEVEL_ELO = 1700;
+inline constexpr int32_t UPPER_LEVEL_ELO = 1400;
 
-// The root lines a level searches and chooses from.
-inline constexpr int LEVEL_LINES = 4;
-
-// How one level plays: the node budget of a move, the largest random bonus
-// (centipawns) a line may get, and the most a chosen line may lose against
-// the best one (centipawns).
+// How one level plays: the node budget of a move, the root lines it
+// searches and chooses from, the largest random bonus (centipawns) a line
+// may get, and the most a chosen line may lose against the best one
+// (centipawns).
 struct Level {
   uint64_t nodes;
-  int32_t spread, margin;
+  int32_t lines, spread, margin;
 };
 
 // The level of the running search, and whether it plays at it at all: set

@@ -55,6 +55,7 @@ TEST(LevelLadder, WeakensAsTheRatingFalls) {
   for (int32_t elo = MAX_LEVEL_ELO - 10; elo >= MIN_LEVEL_ELO; elo -= 10) {
     const Level level = level_for(elo);
     EXPECT_LE(level.nodes, above.nodes) << elo;
+    EXPECT_GE(level.lines, above.lines) << elo;
     EXPECT_GE(level.spread, above.spread) << elo;
     EXPECT_GE(level.margin, above.margin) << elo;
     above = level;
@@ -81,7 +82,7 @@ const ChoiceCase ChoiceCases[] = {
 
 TEST(LevelChoice, PlaysOnlyLinesWithinTheMargin) {
   for (const ChoiceCase& c : ChoiceCases) {
-    SearchLevel = {1, c.spread, c.margin};
+    SearchLevel = {1, int32_t(c.scores.size()), c.spread, c.margin};
     std::vector<RootLineResult> lines(c.scores.size());
     for (size_t i = 0; i < lines.size(); ++i) lines[i].score = c.scores[i];
     std::set<int> chosen;
