@@ -8,6 +8,7 @@
 
 #include "driver/commands.h"
 #include "driver/control.h"
+#include "position/castling.h"
 #include "position/output.h"
 #include "search/level.h"
 #include "search/search.h"
@@ -44,6 +45,7 @@ void set_multi_pv(int64_t lines) { MultiPvCount = int32_t(lines); }
 void clear_hash(int64_t) { tt_clear(); }
 void set_move_overhead(int64_t ms) { MoveOverhead = ms; }
 void set_threads(int64_t count) { set_thread_count(int(count)); }
+void set_chess960(int64_t on) { Chess960 = on != 0; }
 void set_limit_strength(int64_t on) { LimitStrength = on != 0; }
 void set_level_elo(int64_t elo) { LevelElo = int32_t(elo); }
 #ifdef TARVEX_TABLEBASES
@@ -61,6 +63,7 @@ const Option Options[] = {
     {"Clear Hash", BUTTON, 0, 0, 0, clear_hash},
     {"Move Overhead", SPIN, 0, 0, MAX_MOVE_OVERHEAD_MS, set_move_overhead},
     {"Threads", SPIN, 1, 1, MAX_THREADS, set_threads},
+    {"UCI_Chess960", CHECK, 0, 0, 1, set_chess960},
     {"UCI_LimitStrength", CHECK, 0, 0, 1, set_limit_strength},
     {"UCI_Elo", SPIN, DEFAULT_LEVEL_ELO, MIN_LEVEL_ELO, MAX_LEVEL_ELO, set_level_elo},
 #ifdef TARVEX_TABLEBASES

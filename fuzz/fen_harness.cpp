@@ -12,6 +12,7 @@
 #include "fuzz/harness.h"
 #include "movegen/movegen.h"
 #include "position/board.h"
+#include "position/castling.h"
 #include "position/makemove.h"
 
 namespace {
@@ -104,6 +105,9 @@ void run_fen_input(const uint8_t* data, size_t size) {
   std::memcpy(text.get(), data, size);
   text[size] = 0;
   SearchPly = 0;
+  // Texts of odd length are read and walked as Chess960, the others as
+  // standard chess, so that both castling readers and rules are exercised.
+  Chess960 = size % 2 == 1;
   const bool read = read_fen(text.get()) == 0;
   require_sound_position("after read_fen");
   if (!position_usable(NEEDS_PLAYABLE)) return;

@@ -4,6 +4,7 @@
 
 #include "eval/attackmap.h"
 #include "position/board.h"
+#include "position/castling.h"
 #include "position/move.h"
 
 // Directions-table bit of each piece code (pawns by colour).
@@ -28,15 +29,18 @@ bool slider_behind(int king, const DirectionEntry& line);
 // Out of check no slider looks at the king, so a king step is attacked
 // exactly when the map before the move shows its target attacked: leaving a
 // square opens no line onto it, and a captured piece never attacked its own
-// square. The same holds for castling: the squares it empties (the king's
-// and the rook's start) lie on no line through the king's destination that
-// the rook's new square does not block. Another piece opens a line only
-// when an enemy slider attacked its square; the map rules that out for most
-// squares (not where a knight or the king attacks). Both readings stay
-// exact when eight or more pieces attack a square (map_shows_attack). En
-// passant takes the full test. Inline: it runs for nearly every move made.
+// square. Another piece opens a line only when an enemy slider attacked its
+// square; the map rules that out for most squares (not where a knight or
+// the king attacks). Both readings stay exact when eight or more pieces
+// attack a square (map_shows_attack). Standard castling is a king step in
+// this sense: the squares it empties (the king's and the rook's start) lie
+// on no line through the king's destination that the rook's new square does
+// not block. En passant, and Chess960 castling, whose rook can leave a
+// square that shielded the king's destination, take the full test. Inline:
+// it runs for nearly every move made.
 inline bool king_exposed(Move move, int king, const uint8_t* enemy_map, int enemy_king) {
   if (move & MOVE_EN_PASSANT) return in_check(Opponent);
+  if ((move & MOVE_CASTLE) && !Castling.standard) return in_check(Opponent);
   const int f = move_from(move);
   if (f == king) return map_shows_attack(enemy_map, move_to(move), enemy_king);
   const DirectionEntry& line = DirectionTable[king - f];

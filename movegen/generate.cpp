@@ -1,47 +1,39 @@
 #include "movegen/attacks.h"
 #include "movegen/emit.h"
 #include "movegen/movegen.h"
+#include "position/castling.h"
 
 namespace {
 
-// One castling move: the right it needs, the king's and rook's start squares,
-// the square the king passes (empty, not attacked), its destination (empty),
-// the extra square between rook and king (b1/b8; the destination on the short
-// side) and the word.
-struct CastlingMove {
-  int right, king, rook, pass, destination, extra;
-  Move move;
-};
-
-// Short before long for each side.
-constexpr CastlingMove CastlingMoves[4] = {
-    {CASTLE_WK, E1, H1, F1, G1, G1, WHITE_SHORT_CASTLE},
-    {CASTLE_WQ, E1, A1, D1, C1, B1, WHITE_LONG_CASTLE},
-    {CASTLE_BK, E8, H8, F8, G8, G8, BLACK_SHORT_CASTLE},
-    {CASTLE_BQ, E8, A8, D8, C8, B8, BLACK_LONG_CASTLE},
-};
+// Whether the squares a castling move needs empty are empty and those the
+// king stands on and crosses are not attacked. With MAPS the attack tests
+// read the opponent's map of the current ply.
+template <bool MAPS>
+inline bool castling_path_free(const CastlingRule& c, int side) {
+  for (int k = 0; k < c.empty_count; ++k)
+    if (Board[c.empty[k]] != EMPTY) return false;
+  if constexpr (MAPS) {
+    const uint8_t* const enemy_map = ply_attack_map(SearchPly, side ^ 1);
+    const int enemy_king = king_square(side ^ 1);
+    for (int k = 0; k < c.safe_count; ++k)
+      if (map_shows_attack(enemy_map, c.safe[k], enemy_king)) return false;
+  } else {
+    for (int k = 0; k < c.safe_count; ++k)
+      if (square_attacked(side ^ 1, c.safe[k])) return false;
+  }
+  return true;
+}
 
 // Castling short before long. Besides the right, the king and the rook must
 // stand on their start squares, so a FEN right without them gives nothing.
-// With MAPS the attack tests read the opponent's map of the current ply.
 template <bool MAPS>
 inline MoveEntry* castling_moves(MoveEntry* out, int side) {
   const int base = side * 8;
   for (int i = 2 * side; i < 2 * side + 2; ++i) {
-    const CastlingMove& c = CastlingMoves[i];
-    if (!(CastleRights & c.right)) continue;
-    if (Board[c.king] != base + KING || Board[c.rook] != base + ROOK) continue;
-    if (Board[c.pass] != EMPTY || Board[c.destination] != EMPTY || Board[c.extra] != EMPTY)
-      continue;
-    if constexpr (MAPS) {
-      const uint8_t* const enemy_map = ply_attack_map(SearchPly, side ^ 1);
-      const int enemy_king = king_square(side ^ 1);
-      if (map_shows_attack(enemy_map, c.king, enemy_king) ||
-          map_shows_attack(enemy_map, c.pass, enemy_king))
-        continue;
-    } else if (square_attacked(side ^ 1, c.king) || square_attacked(side ^ 1, c.pass)) {
-      continue;
-    }
+    const CastlingRule& c = Castling.rule[i];
+    if (!(CastleRights & CastlingRight[i])) continue;
+    if (Board[c.king_from] != base + KING || Board[c.rook_from] != base + ROOK) continue;
+    if (!castling_path_free<MAPS>(c, side)) continue;
     out->move = c.move;
     ++out;
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "eval/attackmap.h"
+#include "position/castling.h"
 #include "position/history.h"
 
 namespace {
@@ -54,6 +55,7 @@ void clear_position() {
     if (on_board(sq)) Board[sq] = EMPTY;
   for (int code = 0; code < 16; ++code) PieceList[2 * (LIST_HEAD + code)] = LIST_END;
   CastleRights = 0;
+  Castling = StandardCastling;
   SideToMove = WHITE;
   Opponent = BLACK;
   HashKey = 0;

@@ -115,7 +115,7 @@ inline void list_remove(unsigned sq) {
 }
 
 // Moves the node of f to the empty square t, keeping the list order.
-inline void list_move(unsigned f, unsigned t) {
+[[gnu::always_inline]] inline void list_move(unsigned f, unsigned t) {
   const unsigned next = PieceList[2 * f], prev = PieceList[2 * f + 1];
   PieceList[2 * t] = uint8_t(next);
   PieceList[2 * t + 1] = uint8_t(prev);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "position/board.h"
+#include "position/castling.h"
 #include "position/output.h"
 
 namespace {
@@ -30,6 +31,7 @@ void print_board() {
     print_text("\n");
   }
   print_text("Castle: %x\n", unsigned(CastleRights));
+  if (Chess960) print_text("castling rooks: %s\n", castling_text().text);
   print_text("fifty: %x\n", unsigned(FiftyCount));
   print_text("enpassant: %x\n", unsigned(EnPassant));
   print_text("side: %d\n", SideToMove);

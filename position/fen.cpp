@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "position/board.h"
+#include "position/castling.h"
 #include "position/history.h"
 #include "position/output.h"
 #include "position/zobrist.h"
@@ -48,21 +49,61 @@ const char* read_placement(const char* p) {
   return p;
 }
 
-// Reads the castling field at p; returns where the en-passant field starts.
+// The king's file on its side's back rank, or the standard one.
+int castling_king_file(int side) {
+  const int king = king_square(side);
+  return (king & LIST_END) || rank_of(king) != side * 7 ? STANDARD_KING_FILE : file_of(king);
+}
+
+// Chess960: the right of the side's rook on `file` (-1: the outermost rook
+// on `wing`'s side of the king, or the corner's file when there is none);
+// the file tells the wing when one is given.
+void add_chess960_right(int side, int file, bool long_side, const int (&king_file)[2],
+                        int (&rook_file)[CASTLING_RIGHTS]) {
+  if (file >= 0) {
+    long_side = file < king_file[side];
+  } else {
+    const int rook = side * 8 + ROOK, back = side * 0x70, step = long_side ? 1 : -1;
+    file = long_side ? 0 : 7;
+    while (file != king_file[side] && Board[back + file] != rook) file += step;
+    if (file == king_file[side]) file = long_side ? 0 : 7;
+  }
+  const int i = side * 2 + long_side;
+  CastleRights |= CastlingRight[i];
+  rook_file[i] = file;
+}
+
+// Reads the castling field at p, at most four characters; returns where the
+// en-passant field starts. Chess960 also reads the rooks' file letters
+// (Shredder-FEN, X-FEN), which standard chess passes over.
 const char* read_castling(const char* p) {
+  const int king_file[2] = {castling_king_file(WHITE), castling_king_file(BLACK)};
+  int rook_file[CASTLING_RIGHTS] = {StandardRookFile[0], StandardRookFile[1], StandardRookFile[2],
+                                    StandardRookFile[3]};
   for (int i = 0; i < 4; ++i, ++p) {
-    switch (*p) {
-      case 0: return p;
-      case ' ': return p + 1;
-      case 'K': CastleRights |= CASTLE_WK; break;
-      case 'Q': CastleRights |= CASTLE_WQ; break;
-      case 'k': CastleRights |= CASTLE_BK; break;
-      case 'q': CastleRights |= CASTLE_BQ; break;
-      case '-': CastleRights = 0; break;
-      default: break;
+    const char c = *p;
+    if (c == 0 || c == ' ') break;
+    if (c == '-') {
+      CastleRights = 0;
+    } else if (Chess960) {
+      const int side = c >= 'a' ? BLACK : WHITE, letter = c | 0x20;
+      if (letter == 'k' || letter == 'q')
+        add_chess960_right(side, -1, letter == 'q', king_file, rook_file);
+      else if (letter >= 'a' && letter <= 'h')
+        add_chess960_right(side, letter - 'a', false, king_file, rook_file);
+    } else {
+      switch (c) {
+        case 'K': CastleRights |= CASTLE_WK; break;
+        case 'Q': CastleRights |= CASTLE_WQ; break;
+        case 'k': CastleRights |= CASTLE_BK; break;
+        case 'q': CastleRights |= CASTLE_BQ; break;
+        default: break;
+      }
     }
   }
-  return *p ? p + 1 : p;
+  if (Chess960) Castling = CastlingSetup(king_file, rook_file);
+  if (*p == 0) return p;
+  return p + 1;
 }
 
 void read_en_passant(const char* p) {
@@ -92,7 +133,7 @@ uint64_t compute_hash_key() {
       const int code = side * 8 + kind;
       FOR_EACH_PIECE(code, sq) key ^= ZobristKeys.piece_square[code][sq];
     }
-  key ^= ZobristKeys.castle[CastleRights & 15];
+  key ^= Castling.key[CastleRights & 15];
   if (SideToMove == BLACK) key ^= ZobristKeys.side;
   return key;
 }

@@ -4,38 +4,34 @@
 #include <cstddef>
 
 #include "position/board.h"
+#include "position/castling.h"
 #include "position/history.h"
 #include "position/zobrist.h"
 
 namespace {
 
-// Castling rights that survive a move from (or to) a square.
-struct CastleMaskTable {
-  int32_t from[128], to[128];
-  constexpr CastleMaskTable() : from{}, to{} {
-    for (int sq = 0; sq < 128; ++sq) from[sq] = to[sq] = 15;
-    from[E1] = 15 & ~(CASTLE_WK | CASTLE_WQ);
-    from[E8] = 15 & ~(CASTLE_BK | CASTLE_BQ);
-    from[A1] = to[A1] = 15 & ~CASTLE_WQ;
-    from[H1] = to[H1] = 15 & ~CASTLE_WK;
-    from[A8] = to[A8] = 15 & ~CASTLE_BQ;
-    from[H8] = to[H8] = 15 & ~CASTLE_BK;
-  }
-};
-constexpr CastleMaskTable CastleMask{};
+// A node that no piece uses (an off-board cell of the 0x88 gap), where the
+// rook's node waits while king and rook swap squares (Chess960).
+constexpr unsigned PARKED = 0x08;
 
-struct RookJump {
-  int from, to, code;
-};
-
-// The rook's part of a castling move, told by the king's to-square.
-inline RookJump castling_rook(int king_to) {
-  switch (king_to) {
-    case G1: return {H1, F1, WHITE_ROOK};
-    case C1: return {A1, D1, WHITE_ROOK};
-    case G8: return {H8, F8, BLACK_ROOK};
-    default: return {A8, D8, BLACK_ROOK};
+// Moves the king's and the rook's nodes of a castling move (or back, with
+// the squares swapped), in an order that lands each on a free node; both
+// keep their places in their lists.
+[[gnu::noinline]] void move_castling_nodes(unsigned king_from, unsigned king_to, unsigned rook_from,
+                                unsigned rook_to) {
+  if (king_to == rook_from) {
+    if (rook_to == king_from) {
+      list_move(rook_from, PARKED);
+      list_move(king_from, king_to);
+      list_move(PARKED, rook_to);
+    } else {
+      list_move(rook_from, rook_to);
+      list_move(king_from, king_to);
+    }
+    return;
   }
+  if (king_from != king_to) list_move(king_from, king_to);
+  if (rook_from != rook_to) list_move(rook_from, rook_to);
 }
 
 inline uint64_t psq(std::size_t code, std::size_t sq) { return ZobristKeys.piece_square[code][sq]; }
@@ -43,9 +39,9 @@ inline uint64_t psq(std::size_t code, std::size_t sq) { return ZobristKeys.piece
 // The castling rights left after a move from f to t, with their keys.
 inline uint64_t update_castle_rights(uint64_t key, std::size_t f, std::size_t t) {
   if (CastleRights) {
-    const int32_t rights = CastleRights & CastleMask.from[f] & CastleMask.to[t];
+    const int32_t rights = CastleRights & Castling.keep_from[f] & Castling.keep_to[t];
     if (rights != CastleRights) {
-      key ^= ZobristKeys.castle[CastleRights] ^ ZobristKeys.castle[rights];
+      key ^= Castling.key[CastleRights] ^ Castling.key[rights];
       CastleRights = rights;
     }
   }
@@ -120,8 +116,35 @@ inline void set_en_passant(int f, int t) {
   finish_move(move, update_castle_rights(key, f, t), material - PieceValue[victim]);
 }
 
+// Castling: king and rook leave their squares, then both land, since they
+// may start on each other's destinations or stay where they are.
+[[gnu::noinline]] void make_castling(Move move) {
+  const CastlingRule& c = castling_rule(move);
+  const int king = SideToMove * 8 + KING, rook = SideToMove * 8 + ROOK;
+  uint64_t key = begin_move(move, c.king_from, c.king_to, king);
+  PlyRecords[SearchPly - 1].captured = EMPTY;
+  ++FiftyCount;
+  Board[c.king_from] = Board[c.rook_from] = EMPTY;
+  Board[c.king_to] = uint8_t(king);
+  Board[c.rook_to] = uint8_t(rook);
+  move_castling_nodes(c.king_from, c.king_to, c.rook_from, c.rook_to);
+  key ^= psq(king, c.king_to) ^ psq(rook, c.rook_from) ^ psq(rook, c.rook_to);
+  finish_move(move, update_castle_rights(key, c.king_from, c.king_to),
+              PlyRecords[SearchPly - 1].Material);
+}
+
+[[gnu::noinline]] void unmake_castling(Move move) {
+  const CastlingRule& c = castling_rule(move);
+  Board[c.king_to] = Board[c.rook_to] = EMPTY;
+  Board[c.king_from] = uint8_t(SideToMove * 8 + KING);
+  Board[c.rook_from] = uint8_t(SideToMove * 8 + ROOK);
+  move_castling_nodes(c.king_to, c.king_from, c.rook_to, c.rook_from);
+  assert(lists_agree_with_board());
+}
+
 // En passant, a promotion or castling.
 [[gnu::noinline]] void make_other_move(Move move) {
+  if (move & MOVE_CASTLE) return make_castling(move);
   const std::size_t f = move_from(move), t = move_to(move);
   const int side = SideToMove, p = Board[f];
   uint64_t key = begin_move(move, f, t, p);
@@ -162,13 +185,6 @@ inline void set_en_passant(int f, int t) {
   }
   Board[f] = EMPTY;
 
-  if (move & MOVE_CASTLE) {
-    const RookJump rook = castling_rook(t);
-    Board[rook.from] = EMPTY;
-    Board[rook.to] = uint8_t(rook.code);
-    list_move(rook.from, rook.to);
-    key ^= psq(rook.code, rook.from) ^ psq(rook.code, rook.to);
-  }
 
   finish_move(move, update_castle_rights(key, f, t), material);
 }
@@ -176,6 +192,7 @@ inline void set_en_passant(int f, int t) {
 // Takes back a capture, promotion or castling whose mover q stands on the
 // to-square (now emptied); the position state is already restored.
 [[gnu::noinline]] void unmake_other_move(Move move, int q) {
+  if (move & MOVE_CASTLE) return unmake_castling(move);
   const std::size_t f = move_from(move), t = move_to(move);
   const int captured = PlyRecords[SearchPly].captured;
   if (move & MOVE_PROMOTION_MASK) {
@@ -203,12 +220,6 @@ inline void set_en_passant(int f, int t) {
     }
   }
 
-  if (move & MOVE_CASTLE) {
-    const RookJump rook = castling_rook(t);
-    Board[rook.to] = EMPTY;
-    Board[rook.from] = uint8_t(rook.code);
-    list_move(rook.to, rook.from);
-  }
   assert(lists_agree_with_board());
 }
 

@@ -1,9 +1,13 @@
 #include "position/move.h"
 
+#include "position/castling.h"
+
 MoveText move_to_text(Move move) {
   MoveText result{};
   char* text = result.text;
-  const int from = move_from(move), to = move_to(move);
+  const int from = move_from(move);
+  // Chess960 writes castling as the king taking its own rook.
+  const int to = Chess960 && (move & MOVE_CASTLE) ? castling_rule(move).rook_from : move_to(move);
   text[0] = char('a' + (from & 15));
   text[1] = char('1' + (from >> 4));
   text[2] = char('a' + (to & 15));

@@ -28,12 +28,6 @@ constexpr Move make_move_word(int from, int to, uint32_t flags) {
   return uint32_t(to) | (uint32_t(from) << 8) | flags;
 }
 
-// The four castling words: the king's two-square move, flagged.
-inline constexpr Move WHITE_SHORT_CASTLE = make_move_word(E1, G1, MOVE_CASTLE);
-inline constexpr Move WHITE_LONG_CASTLE = make_move_word(E1, C1, MOVE_CASTLE);
-inline constexpr Move BLACK_SHORT_CASTLE = make_move_word(E8, G8, MOVE_CASTLE);
-inline constexpr Move BLACK_LONG_CASTLE = make_move_word(E8, C8, MOVE_CASTLE);
-
 // Piece kind of a promotion nibble (bits 16-19); 0 for no promotion.
 struct PromotionPieceTable {
   int kind[16];

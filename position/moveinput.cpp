@@ -3,6 +3,7 @@
 #include "movegen/movegen.h"
 #include "movegen/movestack.h"
 #include "position/board.h"
+#include "position/castling.h"
 
 namespace {
 
@@ -38,5 +39,13 @@ Move text_to_move(const char* text) {
   if (to < 0) return 0;
   if (SearchPly >= PLY_RECORDS - 1) return 0;
   const uint32_t key = uint32_t(to) | uint32_t(from) << 8 | promotion_bit(text[4]);
-  return find_generated_move(key, MOVE_IDENTITY_MASK);
+  if (!Chess960) return find_generated_move(key, MOVE_IDENTITY_MASK);
+  // Chess960: the king taking its own rook is castling; any other text is
+  // a move that is not (a king step can share squares with castling).
+  for (int i = 2 * SideToMove; i < 2 * SideToMove + 2; ++i) {
+    const CastlingRule& c = Castling.rule[i];
+    if (c.king_from == from && c.rook_from == to)
+      return find_generated_move(c.move, MOVE_IDENTITY_MASK | MOVE_CASTLE);
+  }
+  return find_generated_move(key, MOVE_IDENTITY_MASK | MOVE_CASTLE);
 }

@@ -11,6 +11,7 @@
 #include "eval/evalterms.h"
 #include "movegen/perft.h"
 #include "position/board.h"
+#include "position/castling.h"
 #include "position/history.h"
 #include "position/makemove.h"
 #include "position/output.h"
@@ -22,6 +23,7 @@ struct RootCopy {
   uint8_t board[sizeof BoardStorage];
   uint8_t lists[sizeof PieceListStorage];
   PositionState state;
+  CastlingSetup castling;
   int32_t side, opponent, game_ply;
   GameRecord history[GAME_HISTORY_SIZE];
 };
@@ -56,6 +58,7 @@ void save_root() {
   std::memcpy(P.root.board, BoardStorage, sizeof BoardStorage);
   std::memcpy(P.root.lists, PieceListStorage, sizeof PieceListStorage);
   P.root.state = State;
+  P.root.castling = Castling;
   P.root.side = SideToMove;
   P.root.opponent = Opponent;
   P.root.game_ply = GamePly;
@@ -66,6 +69,7 @@ void load_root() {
   std::memcpy(BoardStorage, P.root.board, sizeof BoardStorage);
   std::memcpy(PieceListStorage, P.root.lists, sizeof PieceListStorage);
   State = P.root.state;
+  Castling = P.root.castling;
   SideToMove = P.root.side;
   Opponent = P.root.opponent;
   GamePly = P.root.game_ply;

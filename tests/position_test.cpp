@@ -222,19 +222,7 @@ TEST_P(MakeUnmakeTable, RestoresEverything) {
   EXPECT_TRUE(lists_agree_with_board()) << c.name << " after make";
 
   unmake_move(m);
-  const PositionSnapshot after = PositionSnapshot::take();
-  EXPECT_EQ(after.board, before.board) << c.name;
-  EXPECT_EQ(after.key, before.key) << c.name;
-  EXPECT_EQ(after.pawn_bits, before.pawn_bits) << c.name;
-  EXPECT_EQ(after.castle, before.castle) << c.name;
-  EXPECT_EQ(after.ep, before.ep) << c.name;
-  EXPECT_EQ(after.fifty, before.fifty) << c.name;
-  EXPECT_EQ(after.side, before.side) << c.name;
-  EXPECT_EQ(after.opponent, before.opponent) << c.name;
-  EXPECT_EQ(after.game_ply, before.game_ply) << c.name;
-  EXPECT_EQ(after.search_ply, before.search_ply) << c.name;
-  for (int code = 0; code < 16; ++code)
-    EXPECT_EQ(after.lists[code], before.lists[code]) << c.name << ": list of code " << code;
+  expect_same_position(PositionSnapshot::take(), before, c.name);
   EXPECT_TRUE(lists_agree_with_board()) << c.name << " after unmake";
 }
 

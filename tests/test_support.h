@@ -115,6 +115,23 @@ struct PositionSnapshot {
   }
 };
 
+// Expects everything that make/unmake restores to agree.
+inline void expect_same_position(const PositionSnapshot& after, const PositionSnapshot& before,
+                                 const std::string& what) {
+  EXPECT_EQ(after.board, before.board) << what;
+  EXPECT_EQ(after.key, before.key) << what;
+  EXPECT_EQ(after.pawn_bits, before.pawn_bits) << what;
+  EXPECT_EQ(after.castle, before.castle) << what;
+  EXPECT_EQ(after.ep, before.ep) << what;
+  EXPECT_EQ(after.fifty, before.fifty) << what;
+  EXPECT_EQ(after.side, before.side) << what;
+  EXPECT_EQ(after.opponent, before.opponent) << what;
+  EXPECT_EQ(after.game_ply, before.game_ply) << what;
+  EXPECT_EQ(after.search_ply, before.search_ply) << what;
+  for (int code = 0; code < 16; ++code)
+    EXPECT_EQ(after.lists[code], before.lists[code]) << what << ": list of code " << code;
+}
+
 // Square from its name, such as "e4".
 inline int square(const char* name) { return (name[0] - 'a') + (name[1] - '1') * 16; }
 
