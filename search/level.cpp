@@ -15,9 +15,9 @@ struct LevelRow {
   int32_t lines, spread, margin;
 };
 constexpr LevelRow LADDER[] = {
-    {1000, 275, 4, 123, 263},
-    {1400, 4000, 4, 70, 170},
-    {1700, 30000, 3, 30, 100},
+    {1000, 254, 4, 119, 248},
+    {1530, 6000, 4, 60, 150},
+    {1800, 30000, 3, 30, 100},
     {2000, 350000, 1, 0, 0},
     {2050, 1e12, 1, 0, 0},  // full strength: the clock alone limits it
 };
