@@ -15,7 +15,7 @@ struct LevelRow {
   int32_t lines, spread, margin;
 };
 constexpr LevelRow LADDER[] = {
-    {1000, 254, 4, 119, 248},
+    {1250, 254, 4, 119, 248},  // played against stockfish 1350, its lowest
     {1530, 6000, 4, 60, 150},
     {1800, 30000, 3, 30, 100},
     {2000, 350000, 1, 0, 0},

@@ -9,7 +9,7 @@
 #include "search/search.h"
 
 // The ratings offered, on the scale of Debian's stockfish "UCI_Elo".
-inline constexpr int32_t MIN_LEVEL_ELO = 1000;
+inline constexpr int32_t MIN_LEVEL_ELO = 1250;
 inline constexpr int32_t MAX_LEVEL_ELO = 2050;
 inline constexpr int32_t DEFAULT_LEVEL_ELO = 1500;
 // From this rating up a level never plays a line that scores a minor piece

@@ -7,8 +7,8 @@ estimate and the faults match.py found.
 
 Examples:
   tools/levels.py --elo 1500 2000 --games 200 --out /tmp/levels
-  tools/levels.py --ladder --elo 1500 1750 2000 --games 60 --out /tmp/ladder
-  tools/levels.py --elo 1000 --stockfish-elo 1350 --games 40 --out /tmp/low
+  tools/levels.py --ladder --elo 1250 1530 1800 2000 --games 30 --out /tmp/ladder
+  tools/levels.py --elo 1250 --stockfish-elo 1350 --games 40 --out /tmp/low
 
 Each match leaves its files (games.pgn, fastchess.out, ...) in OUT/NAME;
 the exit status is 1 when any match found a fault.
