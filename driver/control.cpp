@@ -14,6 +14,7 @@
 #include "movegen/perft.h"
 #include "position/moveinput.h"
 #include "position/output.h"
+#include "search/level.h"
 #include "search/search.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -116,6 +117,14 @@ void read_root_moves(const char* list) {
   }
 }
 
+// The level of "UCI_Elo" for this "go": its node budget, or the node limit
+// of "go nodes" when that is lower.
+void play_at_level() {
+  SearchLevel = level_for(LevelElo);
+  LevelSearch = true;
+  NodeLimit = NodeLimit != 0 ? std::min(NodeLimit, SearchLevel.nodes) : SearchLevel.nodes;
+}
+
 }  // namespace
 
 bool take_pending_line(char* buffer, int size) {
@@ -138,6 +147,7 @@ void clear_go_limits() {
   NodeLimit = 0;
   MateLimit = 0;
   RootMoveCount = 0;
+  LevelSearch = false;
 }
 
 void allocate_time() {
@@ -199,6 +209,7 @@ void read_go_parameters(const char* args) {
   if ((found = std::strstr(args, "mate")))
     MateLimit = std::clamp(value_after(found, "mate"), 1, MAX_GO_DEPTH);
   if ((found = std::strstr(args, "searchmoves"))) read_root_moves(found + std::strlen("searchmoves"));
+  if (LimitStrength) play_at_level();
 
   // The stop time: "movetime", the side to move's clock, or none for a
   // search bounded by depth, nodes, mate or "stop" alone. Nothing of an

@@ -22,6 +22,11 @@ inline bool SearchReadsInput = true;
 // "go nodes": the node count at which the search stops (0: none).
 inline uint64_t NodeLimit;
 
+// "UCI_LimitStrength" and "UCI_Elo": whether "go" plays at a level, and at
+// which rating. The rating alone changes nothing.
+inline bool LimitStrength;
+inline int32_t LevelElo;
+
 void go_command(const char* args);
 // The parameters of "go": modes, clock, limits and the stop time.
 void read_go_parameters(const char* args);

@@ -17,6 +17,7 @@
 #include "position/history.h"
 #include "position/makemove.h"
 #include "position/output.h"
+#include "search/level.h"
 #include "search/search.h"
 #include "search/tt.h"
 
@@ -65,6 +66,8 @@ void reset_search() {
   Increment = 0;
   clear_pending_lines();
   NodeLimit = 0;
+  LevelSearch = false;
+  seed_level_random(0);
   // The start-up table, cleared; a case may have resized it.
   if (TransMegabytes == START_TABLE_MEGABYTES) tt_clear();
   else if (!tt_resize(START_TABLE_MEGABYTES)) std::abort();

@@ -10,6 +10,7 @@
 #include "driver/control.h"
 #include "position/castling.h"
 #include "position/output.h"
+#include "search/level.h"
 #include "search/search.h"
 #include "search/threads.h"
 #include "search/tablebase.h"
@@ -45,6 +46,8 @@ void clear_hash(int64_t) { tt_clear(); }
 void set_move_overhead(int64_t ms) { MoveOverhead = ms; }
 void set_threads(int64_t count) { set_thread_count(int(count)); }
 void set_chess960(int64_t on) { Chess960 = on != 0; }
+void set_limit_strength(int64_t on) { LimitStrength = on != 0; }
+void set_level_elo(int64_t elo) { LevelElo = int32_t(elo); }
 #ifdef TARVEX_TABLEBASES
 void set_probe_depth(int64_t plies) { SyzygyProbeDepth = int32_t(plies); }
 // UCI writes an empty string as "<empty>".
@@ -61,6 +64,8 @@ const Option Options[] = {
     {"Move Overhead", SPIN, 0, 0, MAX_MOVE_OVERHEAD_MS, set_move_overhead},
     {"Threads", SPIN, 1, 1, MAX_THREADS, set_threads},
     {"UCI_Chess960", CHECK, 0, 0, 1, set_chess960},
+    {"UCI_LimitStrength", CHECK, 0, 0, 1, set_limit_strength},
+    {"UCI_Elo", SPIN, DEFAULT_LEVEL_ELO, MIN_LEVEL_ELO, MAX_LEVEL_ELO, set_level_elo},
 #ifdef TARVEX_TABLEBASES
     {"SyzygyPath", STRING, 0, 0, 0, nullptr, set_syzygy_path},
     {"SyzygyProbeDepth", SPIN, DEFAULT_PROBE_DEPTH, 1, MAX_PROBE_DEPTH, set_probe_depth},

@@ -9,6 +9,7 @@
 #include "movegen/movegen.h"
 #include "movegen/movestack.h"
 #include "movegen/perft.h"
+#include "search/level.h"
 #include "search/search.h"
 #include "search/threads.h"
 #include "search/tablebase.h"
@@ -263,11 +264,12 @@ void iterate() {
   tb_filter_root();
   StopResult last = {0, 0, BOUND_EXACT};  // printed when no lines are reported
   int reported = 0;                       // the lines of Lines printed at the end
+  int played = 0;                         // the line whose move is played
   const int depth_limit = iteration_limit();
   if (depth_limit > 0 && !root_without_moves(last.score)) {
-    MultiLine = MultiPvCount > 1;
-    const int line_count =
-        MultiLine ? std::min(int(MultiPvCount), searchable_root_moves()) : 1;
+    const int wanted = LevelSearch ? std::max(MultiPvCount, SearchLevel.lines) : MultiPvCount;
+    MultiLine = wanted > 1;
+    const int line_count = MultiLine ? std::min(wanted, searchable_root_moves()) : 1;
     std::memset(Lines, 0, sizeof Lines[0] * size_t(line_count));
     start_helpers();
     for (int n = 1;; ++n) {
@@ -301,10 +303,17 @@ void iterate() {
     LinesDone = 0;
     stop_helpers();
     if (!MultiLine && thread_count() > 1) take_deeper_helper_line(reported, last);
+    // A level plays one of the lines reported, not always the best.
+    if (LevelSearch && reported > 0) {
+      played = choose_level_line(Lines, reported);
+      restore_root_line(Lines[played]);
+    }
   }
   // A "quit" or the end of input during the search ends the program silently.
   if (ExitStatus >= 0) return;
   if (reported > 0) print_lines(reported);
-  else print_line(0, last.depth, last.score, last.bound, RootLine);
+  // Another line than line 1 is printed once more, last, as the line played.
+  if (played > 0) print_line(0, Lines[played].depth, Lines[played].score, BOUND_EXACT, RootLine);
+  else if (reported == 0) print_line(0, last.depth, last.score, last.bound, RootLine);
   print_summary();
 }
