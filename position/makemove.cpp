@@ -17,8 +17,8 @@ constexpr unsigned PARKED = 0x08;
 // Moves the king's and the rook's nodes of a castling move (or back, with
 // the squares swapped), in an order that lands each on a free node; both
 // keep their places in their lists.
-[[gnu::noinline]] void move_castling_nodes(unsigned king_from, unsigned king_to, unsigned rook_from,
-                                unsigned rook_to) {
+[[gnu::noinline]] void move_castling_nodes(unsigned king_from, unsigned king_to,
+                                           unsigned rook_from, unsigned rook_to) {
   if (king_to == rook_from) {
     if (rook_to == king_from) {
       list_move(rook_from, PARKED);
@@ -142,7 +142,7 @@ inline void set_en_passant(int f, int t) {
   assert(lists_agree_with_board());
 }
 
-// En passant, a promotion or castling.
+// En passant, a promotion or castling. The first two are pawn moves.
 [[gnu::noinline]] void make_other_move(Move move) {
   if (move & MOVE_CASTLE) return make_castling(move);
   const std::size_t f = move_from(move), t = move_to(move);
@@ -150,7 +150,7 @@ inline void set_en_passant(int f, int t) {
   uint64_t key = begin_move(move, f, t, p);
   PlyRecord& r = PlyRecords[SearchPly - 1];
   int32_t material = r.Material;
-  FiftyCount = (move & (MOVE_CAPTURE | MOVE_PAWN)) ? 0 : FiftyCount + 1;
+  FiftyCount = 0;
 
   if (move & MOVE_CAPTURE) {
     if (move & MOVE_EN_PASSANT) {
@@ -184,7 +184,6 @@ inline void set_en_passant(int f, int t) {
     if (kind_of(p) == PAWN) PawnBits[side] ^= square_bit(f) ^ square_bit(t);
   }
   Board[f] = EMPTY;
-
 
   finish_move(move, update_castle_rights(key, f, t), material);
 }

@@ -37,16 +37,18 @@ Move text_to_move(const char* text) {
   const int to = square_of_text(text + 2);
   if (to < 0) return 0;
   if (SearchPly >= PLY_RECORDS - 1) return 0;
-  const uint32_t key = uint32_t(to) | uint32_t(from) << 8 | promotion_bit(text[4]);
-  if (!Chess960) return find_generated_move(key, MOVE_IDENTITY_MASK);
+  const uint32_t promotion = promotion_bit(text[4]);
+  if (!Chess960)
+    return find_generated_move(uint32_t(to) | uint32_t(from) << 8 | promotion, MOVE_IDENTITY_MASK);
   // Chess960 compares the squares as each move is written: castling as the
   // king taking its own rook, so a king step that shares both squares with
   // a castling move (king b1, rook a1: b1c1) stays the step.
   generate_moves();
   for (int i = ply_list_start(SearchPly); i < ply_list_end(SearchPly); ++i) {
     const Move m = MoveStack[i].move;
-    const Move written = (m & ~MOVE_TO_MASK & MOVE_IDENTITY_MASK) | uint32_t(written_to_square(m));
-    if (written == key) return m;
+    if (move_from(m) == from && written_to_square(m) == to &&
+        (m & MOVE_PROMOTION_MASK) == promotion)
+      return m;
   }
   return 0;
 }
