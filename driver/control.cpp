@@ -85,7 +85,7 @@ void print_best_move() {
   SearchPly = 0;
   restart_move_list();
   Move best = RootLineLength > 0 ? RootLine[0] : 0;
-  if (!is_legal_here(best)) best = first_legal_move();
+  if (!is_legal_here(best)) best = first_root_move();
   if (!best) {
     print_uci("bestmove 0000\n");
     return;
@@ -293,7 +293,7 @@ bool handle_search_input() {
 void search_poll() {
   if (!is_main_thread()) {
     publish_nodes();
-    if (NodeLimit != 0 && searched_nodes() >= NodeLimit) StopFlag = true;
+    if (NodeLimit != 0 && FirstIterationDone && searched_nodes() >= NodeLimit) StopFlag = true;
     return;
   }
   publish_nodes();
@@ -303,8 +303,10 @@ void search_poll() {
   for (int n = 0; n < LINES_PER_POLL && !StopFlag && SearchReadsInput && input_ready(); ++n)
     if (handle_search_input()) StopFlag = true;
   if (ExitStatus >= 0) return;
-  if (SearchMode == 0 && now >= StopTime) StopFlag = true;
-  if (NodeLimit != 0 && searched_nodes() >= NodeLimit) StopFlag = true;
+  if (FirstIterationDone) {
+    if (SearchMode == 0 && now >= StopTime) StopFlag = true;
+    if (NodeLimit != 0 && searched_nodes() >= NodeLimit) StopFlag = true;
+  }
   if (now > std::max(RateTime, SearchStartTime) + RATE_INTERVAL_MS) {
     RateTime = now;
     print_node_rate();

@@ -115,8 +115,9 @@ struct StopResult {
 // its last search was whole and inside its window; the line is then in
 // Lines[LinesDone]. After a stop, `stop` holds what one line reports: the
 // stopped search counts once two root moves were searched; otherwise the
-// failed window's result stands, or the previous iteration's.
-bool search_line(int n, StopResult& stop) {
+// failed window's result stands, or the previous iteration's. A line that
+// ends the first iteration arms the limits when it is whole.
+bool search_line(int n, StopResult& stop, bool ends_first_iteration = false) {
   // The line's previous move is its hash move.
   const RootLineResult& before = Previous[LinesDone];
   restore_root_line(before);
@@ -127,6 +128,8 @@ bool search_line(int n, StopResult& stop) {
   }
   int score = search_root(ONE_PLY * n, alpha, beta);
   bool whole = !StopFlag;  // every root move was searched
+  // The first iteration's window is the full one: whole, it is complete.
+  if (ends_first_iteration && whole) FirstIterationDone = true;
   search_poll();
   const int bound = window_bound(score, alpha, beta);
   if (bound != BOUND_EXACT) whole = false;
@@ -191,6 +194,7 @@ void take_deeper_helper_line(int& reported, const StopResult& last) {
 
 void new_search() {
   StopFlag = false;
+  FirstIterationDone = false;
   new_thread_search();
   tt_new_search();
   clear_helper_nodes();
@@ -216,6 +220,20 @@ void helper_iterate(int first_depth, RootLineResult& result) {
     result = Lines[0];
     if (mate_limit_reached(Lines[0].score)) return;
   }
+}
+
+Move first_root_move() {
+  SearchPly = 0;
+  restart_move_list();
+  generate_moves();
+  Move first = 0;
+  for (int i = ply_list_start(0); i < ply_list_end(0); ++i) {
+    const Move move = MoveStack[i].move;
+    if (!is_legal_move(move)) continue;
+    if (!excluded_root_move(move)) return move;
+    if (!first) first = move;
+  }
+  return first;
 }
 
 // Searches the root moves: no table, no null move, no pruning; only checking
@@ -271,13 +289,15 @@ void iterate() {
     MultiLine = wanted > 1;
     const int line_count = MultiLine ? std::min(wanted, searchable_root_moves()) : 1;
     std::memset(Lines, 0, sizeof Lines[0] * size_t(line_count));
-    start_helpers();
+    // A level plays as it does at one thread: its node budget is its own.
+    const bool helpers = thread_count() > 1 && !LevelSearch;
+    if (helpers) start_helpers();
     for (int n = 1;; ++n) {
       IterationDepth = n;
       std::copy(Lines, Lines + line_count, Previous);
       int first_line_legal = 0;
       for (LinesDone = 0; LinesDone < line_count; ++LinesDone) {
-        const bool whole = search_line(n, last);
+        const bool whole = search_line(n, last, n == 1 && LinesDone + 1 == line_count);
         if (LinesDone == 0) first_line_legal = RootLegalCount;
         if (StopFlag) {
           if (whole) ++LinesDone;
@@ -301,8 +321,8 @@ void iterate() {
       if (n + 1 > depth_limit || mate_limit_reached(Lines[0].score)) break;
     }
     LinesDone = 0;
-    stop_helpers();
-    if (!MultiLine && thread_count() > 1) take_deeper_helper_line(reported, last);
+    if (helpers) stop_helpers();
+    if (!MultiLine && helpers) take_deeper_helper_line(reported, last);
     // A level plays one of the lines reported, not always the best.
     if (LevelSearch && reported > 0) {
       played = choose_level_line(Lines, reported);

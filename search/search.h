@@ -53,6 +53,11 @@ inline int64_t StopTime;
 // Raised by search_poll (or when the main thread's search ends); every node
 // of every search thread returns at once while it is up.
 inline std::atomic<bool> StopFlag;
+// Raised by the main thread once its first iteration is complete (or when
+// there is none to search). Until then no limit (clock, nodes) stops the
+// search, so that every answer comes from a finished line; "stop" and
+// "quit" still do.
+inline std::atomic<bool> FirstIterationDone;
 
 // The limits and modes above, MultiPvCount, MateLimit and RootMoves are set
 // by the main thread before a search starts and only read while it runs.
@@ -139,6 +144,11 @@ int search_evaluate();
 void new_search();
 int search_root(int depth, int alpha, int beta);
 void iterate();
+// The move to play when the search left no line (stopped in its first
+// iteration, or no iteration at all): the first legal root move that the
+// search would have searched ("searchmoves", the tablebase filter), else the
+// first legal move, else 0.
+Move first_root_move();
 
 // PV and reports (pv.cpp, report.cpp).
 // One root line of a search with several lines: its moves (ended by a 0

@@ -204,8 +204,8 @@ TEST_F(MultiPv, NoMoreLinesThanRootMoves) {
 // iteration completed (as a search to its depth reports them), then the
 // previous iteration's not among them: no move twice, newer lines first,
 // older ones as their iteration printed them, and line 1 gives the best
-// move. The first poll after 1 node comes right after iteration 1's first
-// line.
+// move. A node limit acts once iteration 1 is complete: a limit of 1 stops
+// the search right after it.
 TEST_F(MultiPv, StoppedSearchReportsDistinctLines) {
   struct Case {
     const char* fen;
@@ -247,7 +247,7 @@ TEST_F(MultiPv, StoppedSearchReportsDistinctLines) {
           EXPECT_TRUE(printed) << limit << " line " << lines[i].multipv << "\n" << out;
         }
       }
-      EXPECT_EQ(lines.size() - start, limit == 1 ? 1u : 3u) << limit << "\n" << out;
+      EXPECT_EQ(lines.size() - start, 3u) << limit << "\n" << out;
       EXPECT_EQ(first_root_move(), lines[start].first) << limit << "\n" << out;
 
       // The lines of the stopped iteration are those a search to that depth
