@@ -230,7 +230,7 @@ void go_command(const char* args) {
   iterate();
   // Pondering or infinite: hold the answer until "stop" or "ponderhit".
   while (SearchMode != 0 && ExitStatus < 0)
-    if (input_wait(WAIT_TIMEOUT_MS)) handle_search_input();
+    if (input_line_wait(WAIT_TIMEOUT_MS)) handle_search_input();
   clear_go_limits();
   if (ExitStatus >= 0) return;
   print_best_move();
@@ -253,7 +253,7 @@ void think_command(const char* args) { console_search(std::max(read_number(args)
 void hint_command(const char*) { console_search(HINT_SECONDS); }
 
 bool handle_search_input() {
-  if (read_line(InputLine, INPUT_LINE_SIZE, stdin) < 0) return true;  // end of input
+  if (read_line(InputLine, INPUT_LINE_SIZE) < 0) return true;  // end of input
   const char* line = skip_space(InputLine);
   if (!*line) return false;
   if (starts_with_keyword(line, "stop")) {
@@ -300,7 +300,7 @@ void search_poll() {
   const int64_t now = clock_ms();
   // Every line waiting is read, up to a bound that keeps the search going
   // under a flood of input, so that "stop" behind kept lines acts at once.
-  for (int n = 0; n < LINES_PER_POLL && !StopFlag && SearchReadsInput && input_ready(); ++n)
+  for (int n = 0; n < LINES_PER_POLL && !StopFlag && SearchReadsInput && input_line_waiting(); ++n)
     if (handle_search_input()) StopFlag = true;
   if (ExitStatus >= 0) return;
   if (FirstIterationDone) {

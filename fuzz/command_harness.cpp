@@ -136,7 +136,7 @@ void run_command_input(const uint8_t* data, size_t size) {
       close(writer_fd);
     });
   }
-  std::clearerr(stdin);
+  input_restart();
 
   reset_engine_state();
   SearchDepthCap = FUZZ_SEARCH_DEPTH;
