@@ -231,9 +231,9 @@ void go_command(const char* args) {
   // Pondering or infinite: hold the answer until "stop" or "ponderhit".
   while (SearchMode != 0 && ExitStatus < 0)
     if (input_line_wait(WAIT_TIMEOUT_MS)) handle_search_input();
+  // The answer reads the root moves of this "go" when the search left none.
+  if (ExitStatus < 0) print_best_move();
   clear_go_limits();
-  if (ExitStatus >= 0) return;
-  print_best_move();
 }
 
 namespace {

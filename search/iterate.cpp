@@ -115,7 +115,8 @@ struct StopResult {
 // its last search was whole and inside its window; the line is then in
 // Lines[LinesDone]. After a stop, `stop` holds what one line reports: the
 // stopped search counts once two root moves were searched; otherwise the
-// failed window's result stands, or the previous iteration's. A line that
+// failed window's result stands, or the previous iteration's; a search
+// that was whole when the stop came stands as it is. A line that
 // ends the first iteration arms the limits when it is whole.
 bool search_line(int n, StopResult& stop, bool ends_first_iteration = false) {
   // The line's previous move is its hash move.
@@ -141,14 +142,16 @@ bool search_line(int n, StopResult& stop, bool ends_first_iteration = false) {
     whole = !StopFlag;
     search_poll();
     if (StopFlag) {
-      stop = RootLegalCount > 1 ? StopResult{wide, n, BOUND_EXACT} : StopResult{score, n, bound};
+      stop = RootLegalCount > 1 || whole ? StopResult{wide, n, BOUND_EXACT}
+                                         : StopResult{score, n, bound};
       if (whole) save_root_line(Lines[LinesDone], wide, n);
       return whole;
     }
     score = wide;
   } else if (StopFlag) {
-    stop = RootLegalCount > 1 ? StopResult{score, n, bound}
-                              : StopResult{before.score, n - 1, BOUND_EXACT};
+    // A search that was whole before the stop came is this iteration's.
+    stop = RootLegalCount > 1 || whole ? StopResult{score, n, bound}
+                                       : StopResult{before.score, n - 1, BOUND_EXACT};
   }
   if (whole) save_root_line(Lines[LinesDone], score, n);
   return whole;

@@ -295,6 +295,38 @@ TEST_F(Tablebase, RootFilterWithinSearchmoves) {
   RootMoveCount = 0;
 }
 
+// FEN fields that name no square or run long, and a path with empty parts,
+// reach neither the root filter's position nor Fathom; helper threads and a
+// depth of 0 keep the table's result.
+TEST_F(Tablebase, HostileInputKeepsTheTables) {
+  EXPECT_NE(load(TABLE_PATH + ":").find("found"), std::string::npos);
+  EXPECT_NE(load(std::string("::") + TABLE_PATH + "::").find("found"), std::string::npos);
+  UciMode = 1;
+  for (const char* fields : {"w - e0 0 1", "w - A1 0 1", "w - h9 0 1", "w - i1 0 1",
+                             "w ----- e3 0 1", "w KQkqKQkq e6 0 1"}) {
+    const std::string out =
+        run(std::string("position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR ") + fields) +
+        run("go depth 1");
+    EXPECT_NE(out.find("bestmove "), std::string::npos) << fields << "\n" << out;
+  }
+  const std::set<std::string> winning = {"a1d1", "a1a4", "a1a5", "a1a6", "a1a7", "a1a8"};
+  const auto best = [](const std::string& out) {
+    const size_t at = out.find("bestmove ");
+    return at == std::string::npos ? std::string() : out.substr(at + 9, 4);
+  };
+  run("position fen 8/8/8/8/8/8/1k6/R3K3 w - - 0 1");
+  EXPECT_TRUE(winning.count(best(run("go depth 0")))) << "depth 0";
+  EXPECT_EQ(best(run("go depth 0 searchmoves e1d1 a1a5")), "a1a5");
+  run("setoption name Threads value 8");
+  for (int i = 0; i < 10; ++i) {
+    run("position fen 8/8/8/8/8/8/1k6/R3K3 w - - 0 1");
+    const std::string out = run("go nodes 1");
+    EXPECT_TRUE(winning.count(best(out))) << out;
+  }
+  run("setoption name Threads value 1");
+  UciMode = 0;
+}
+
 // A search with tables: its best move keeps the result, its lines print the
 // table score and tbhits; the same search without tables prints no tbhits.
 TEST_F(Tablebase, SearchReportsTheTableScoreAndTbhits) {
