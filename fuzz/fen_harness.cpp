@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "driver/commands.h"
+#include "driver/control.h"
 #include "driver/engine.h"
 #include "eval/evaluate.h"
 #include "eval/see.h"
@@ -14,6 +15,7 @@
 #include "position/board.h"
 #include "position/castling.h"
 #include "position/makemove.h"
+#include "search/search.h"
 
 namespace {
 
@@ -94,9 +96,27 @@ void walk_moves(int depth, bool key_known) {
   }
 }
 
+// A two-ply search of the position read; its move must be a legal one.
+// Only the depth ends it: the fuzzer's own standard input is not read.
+void search_position() {
+  SearchReadsInput = false;
+  SearchDepth = 2;
+  SearchMode = 0;
+  StopTime = INT64_MAX;
+  RootMoveCount = 0;
+  iterate();
+  SearchReadsInput = true;
+  require_sound_position("after the search");
+  SearchPly = 0;
+  restart_move_list();
+  const Move legal = first_legal_move();
+  if (legal && !(RootLineLength > 0 && is_legal_here(RootLine[0])))
+    fail("the search left no legal best move", RootLineLength > 0 ? RootLine[0] : 0);
+}
+
 }  // namespace
 
-void run_fen_input(const uint8_t* data, size_t size) {
+void run_fen_input(const uint8_t* data, size_t size, bool search) {
   static bool ready = false;
   if (!ready) reset_engine_state();
   ready = true;
@@ -113,4 +133,5 @@ void run_fen_input(const uint8_t* data, size_t size) {
   if (!position_usable(NEEDS_PLAYABLE)) return;
   prepare_root_ply();
   walk_moves(WALK_DEPTH, read);
+  if (search) search_position();
 }
