@@ -116,7 +116,11 @@ void search_position() {
 
 }  // namespace
 
-void run_fen_input(const uint8_t* data, size_t size, bool search) {
+namespace {
+
+// Reads the text as a FEN and walks its moves; false when the position
+// cannot be played.
+bool read_and_walk(const uint8_t* data, size_t size) {
   static bool ready = false;
   if (!ready) reset_engine_state();
   ready = true;
@@ -130,8 +134,16 @@ void run_fen_input(const uint8_t* data, size_t size, bool search) {
   Chess960 = size % 2 == 1;
   const bool read = read_fen(text.get()) == 0;
   require_sound_position("after read_fen");
-  if (!position_usable(NEEDS_PLAYABLE)) return;
+  if (!position_usable(NEEDS_PLAYABLE)) return false;
   prepare_root_ply();
   walk_moves(WALK_DEPTH, read);
-  if (search) search_position();
+  return true;
+}
+
+}  // namespace
+
+void run_fen_input(const uint8_t* data, size_t size) { read_and_walk(data, size); }
+
+void run_fen_search_input(const uint8_t* data, size_t size) {
+  if (read_and_walk(data, size)) search_position();
 }
