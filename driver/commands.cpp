@@ -158,7 +158,7 @@ const Command Commands[] = {
     {"eval", eval_command, NEEDS_KINGS},
     {"hint", hint_command, NEEDS_PLAYABLE},
     {"think", think_command, NEEDS_PLAYABLE},
-    {"bench", bench_command, NEEDS_ANY_BOARD},
+    {"bench", console_bench_command, NEEDS_ANY_BOARD},
     {"perft", perft_command, NEEDS_PLAYABLE},
     {"attacks", attacks_command, NEEDS_KINGS},
     {"hung", hung_command, NEEDS_KINGS},

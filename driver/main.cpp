@@ -19,6 +19,6 @@ int main(int argc, char** argv) {
   // Each run plays its levels with other random choices.
   const auto now = std::chrono::system_clock::now().time_since_epoch().count();
   seed_level_random(uint64_t(now) ^ (uint64_t(getpid()) << 32));
-  if (argc > 1 && std::strcmp(argv[1], "bench") == 0) return fixed_depth_bench();
+  if (argc > 1 && std::strcmp(argv[1], "bench") == 0) return signature_bench();
   return run_command_loop();
 }

@@ -100,11 +100,9 @@ void walk_moves(int depth, bool key_known) {
 // Only the depth ends it: the fuzzer's own standard input is not read.
 void search_position() {
   SearchReadsInput = false;
-  SearchDepth = 2;
-  SearchMode = 0;
-  StopTime = INT64_MAX;
-  RootMoveCount = 0;
-  iterate();
+  SearchLimits request;
+  request.depth = 2;
+  iterate(request);
   SearchReadsInput = true;
   require_sound_position("after the search");
   SearchPly = 0;

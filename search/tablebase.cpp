@@ -315,9 +315,9 @@ void tb_filter_root() {
     if (TB_GET_WDL(r) != best) continue;
     const int from = bit_square(int(TB_GET_FROM(r))), to = bit_square(int(TB_GET_TO(r)));
     const Move identity = make_move_word(from, to, promotion_bits(TB_GET_PROMOTES(r)));
-    bool listed = RootMoveCount == 0;
-    for (int k = 0; k < RootMoveCount && !listed; ++k)
-      listed = (RootMoves[k] & MOVE_IDENTITY_MASK) == identity;
+    bool listed = Limits.root_move_count == 0;
+    for (int k = 0; k < Limits.root_move_count && !listed; ++k)
+      listed = (Limits.root_moves[k] & MOVE_IDENTITY_MASK) == identity;
     if (listed) RootKept[RootKeptCount++] = identity;
   }
   // "searchmoves" with none of them: the user's list stands unfiltered.

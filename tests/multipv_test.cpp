@@ -65,21 +65,18 @@ std::string without_times(const std::string& out) {
 // Runs the search; its output with every time field replaced by "#".
 std::string run(const Search& s) {
   set_position(s.fen);
-  SearchDepth = s.depth;
-  SearchMode = 0;
-  StopTime = INT64_MAX;
-  NodeLimit = s.node_limit;
+  SearchLimits request;
+  request.depth = s.depth;
+  request.nodes = s.node_limit;
   MultiPvCount = s.lines;
   UciMode = s.uci;
-  RootMoveCount = 0;
   PlyRecords[0].move_list_start = 0;
-  for (const char* text : s.root_moves) RootMoves[RootMoveCount++] = text_to_move(text);
+  for (const char* text : s.root_moves)
+    request.root_moves[request.root_move_count++] = text_to_move(text);
   testing::internal::CaptureStdout();
-  iterate();
+  iterate(request);
   std::string out = testing::internal::GetCapturedStdout();
   UciMode = 0;
-  NodeLimit = 0;
-  RootMoveCount = 0;
   MultiPvCount = 1;
   return without_times(out);
 }

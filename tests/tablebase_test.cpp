@@ -281,18 +281,19 @@ TEST_F(Tablebase, RootFilterWithinSearchmoves) {
   load(TABLE_PATH);
   const char* fen = "8/8/8/8/8/8/1k6/R3K3 w - - 0 1";
   set_position(fen);
-  RootMoves[0] = make_move_word(A1, A8, 0);
-  RootMoves[1] = make_move_word(E1, D1, 0);  // hangs the rook
-  RootMoveCount = 2;
+  Move* const root_moves = Limits.root_moves;
+  root_moves[0] = make_move_word(A1, A8, 0);
+  root_moves[1] = make_move_word(E1, D1, 0);  // hangs the rook
+  Limits.root_move_count = 2;
   tb_filter_root();
-  EXPECT_FALSE(tb_root_excludes(RootMoves[0]));
-  EXPECT_TRUE(tb_root_excludes(RootMoves[1]));
-  RootMoves[0] = make_move_word(A1, B1, 0);  // hangs it too
+  EXPECT_FALSE(tb_root_excludes(root_moves[0]));
+  EXPECT_TRUE(tb_root_excludes(root_moves[1]));
+  root_moves[0] = make_move_word(A1, B1, 0);  // hangs it too
   tb_filter_root();
-  EXPECT_FALSE(tb_root_excludes(RootMoves[0]));
-  EXPECT_FALSE(tb_root_excludes(RootMoves[1]));
+  EXPECT_FALSE(tb_root_excludes(root_moves[0]));
+  EXPECT_FALSE(tb_root_excludes(root_moves[1]));
   EXPECT_EQ(tb_reported_score(77), 77);
-  RootMoveCount = 0;
+  Limits.root_move_count = 0;
 }
 
 // FEN fields that name no square or run long, and a path with empty parts,
@@ -336,11 +337,10 @@ TEST_F(Tablebase, SearchReportsTheTableScoreAndTbhits) {
     load(tables ? TABLE_PATH : "");
     set_position(fen);
     UciMode = 1;
-    SearchDepth = 6;
-    SearchMode = 0;
-    StopTime = INT64_MAX;
+    SearchLimits request;
+    request.depth = 6;
     testing::internal::CaptureStdout();
-    iterate();
+    iterate(request);
     const std::string out = testing::internal::GetCapturedStdout();
     UciMode = 0;
     EXPECT_EQ(out.find("tbhits") != std::string::npos, tables) << out;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "driver/commands.h"
+#include "driver/control.h"
 #include "movegen/movegen.h"
 #include "movegen/perft.h"
 #include "position/moveinput.h"
@@ -159,7 +160,7 @@ TEST_F(ThreadedSearch, ThreadCountChangesBetweenSearches) {
 TEST_F(ThreadedSearch, ConsoleThinkSumsTheThreadsNodes) {
   run("setoption name Threads value 3");
   set_position(FENS[0]);
-  DepthLimit = 7;
+  ConsoleDepth = 7;
   const std::string out = run("think 60");
   const size_t at = out.find("Nodes: ");
   ASSERT_NE(at, std::string::npos) << out;
