@@ -2,7 +2,7 @@
 # and the minimised findings through them (the test fuzz_corpus_replay).
 # -DTARVEX_FUZZ=ON with clang++ also builds the libFuzzer targets
 # fuzz_commands, fuzz_fen and fuzz_fen_tables (the FEN target with the
-# shared tables and helper threads); tools/fuzz.sh configures and runs them.
+# shared tables and helper threads); tools/stress/fuzz.sh configures and runs them.
 set(FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 option(TARVEX_FUZZ "Build the libFuzzer targets (needs clang++)" OFF)
 

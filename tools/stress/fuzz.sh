@@ -8,20 +8,20 @@
 # findings to $FUZZ_WORK/findings/TARGET/. Exits 1 on a finding.
 # FUZZ_TARGETS="fen_tables" runs only the targets named.
 #
-#   tools/fuzz.sh 60          # one worker, a minute per target
-#   tools/fuzz.sh 480 4       # four workers, eight minutes per target
+#   tools/stress/fuzz.sh 60          # one worker, a minute per target
+#   tools/stress/fuzz.sh 480 4       # four workers, eight minutes per target
 #
 # A finding replays with build-fuzz/fuzz_TARGET FILE; minimise it with
 # build-fuzz/fuzz_TARGET -minimize_crash=1 -runs=10000 FILE, and keep the
 # result in fuzz/regressions/TARGET/.
 set -euo pipefail
 
-usage="usage: tools/fuzz.sh SECONDS [JOBS]"
+usage="usage: tools/stress/fuzz.sh SECONDS [JOBS]"
 seconds=${1:?$usage}
 jobs=${2:-1}
 [[ $seconds =~ ^[0-9]+$ && $jobs =~ ^[1-9][0-9]*$ ]] || { echo "$usage" >&2; exit 2; }
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 work=${FUZZ_WORK:-${TMPDIR:-/tmp}/tarvex-fuzz}
 build=$root/build-fuzz
 

@@ -27,6 +27,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(1, os.path.join(HERE, "..", "lib"))
 
 import chessboard as cb  # noqa: E402
 from enginepipe import Ended, EnginePipe, TimedOut  # noqa: E402
