@@ -703,7 +703,9 @@ def dialogue_input(s):
     flood = threading.Thread(target=write_raw, args=(s, " " * (32 << 20) + "\nisready\n"))
     flood.start()
     s.wait(search, 0.5 + MARGIN)
-    s.collect(lambda k, d: k == "readyok", REPLY_TIMEOUT + 5, '"readyok" after a 32 MiB line')
+    # The "isready" behind the flood is answered during the search or after it.
+    if "readyok" not in s.got:
+        s.collect(lambda k, d: k == "readyok", REPLY_TIMEOUT + 5, '"readyok" after a 32 MiB line')
     flood.join()
     s.ready()
     s.quiet()
