@@ -14,6 +14,7 @@
 #include "movegen/movestack.h"
 #include "movegen/perft.h"
 #include "position/board.h"
+#include "position/copy.h"
 #include "position/history.h"
 #include "position/makemove.h"
 #include "position/output.h"
@@ -39,6 +40,9 @@ void initialize_once() {
 }
 
 void reset_position() {
+  // Every field of the position cleared, then the start position read.
+  static const PositionCopy empty{};
+  restore_position(empty);
   std::memset(PlyRecords, 0, sizeof PlyRecords);
   std::memset(GameHistory, 0, sizeof GameHistory);
   std::memset(MoveStack, 0, sizeof MoveStack);

@@ -14,33 +14,13 @@
 #include "movegen/movegen.h"
 #include "position/board.h"
 #include "position/castling.h"
+#include "position/copy.h"
 #include "position/makemove.h"
 #include "search/search.h"
 
 namespace {
 
 constexpr int WALK_DEPTH = 2;
-
-// What make followed by unmake must give back.
-struct Snapshot {
-  uint8_t board[sizeof BoardStorage];
-  uint64_t key;
-  int castle, side, en_passant, fifty, game_ply, search_ply;
-
-  static Snapshot take() {
-    Snapshot s;
-    std::memcpy(s.board, BoardStorage, sizeof s.board);
-    s.key = HashKey;
-    s.castle = CastleRights;
-    s.side = SideToMove;
-    s.en_passant = EnPassant;
-    s.fifty = FiftyCount;
-    s.game_ply = GamePly;
-    s.search_ply = SearchPly;
-    return s;
-  }
-  bool operator==(const Snapshot&) const = default;
-};
 
 void fail(const char* what, Move move) {
   std::fprintf(stderr, "%s (move 0x%x)\n", what, move);
@@ -81,7 +61,9 @@ void compare_generators() {
 // unmake, and goes on below the legal ones.
 void walk_moves(int depth, bool key_known) {
   compare_generators();
-  const Snapshot before = Snapshot::take();
+  // What make followed by unmake must give back.
+  PositionCopy before, after;
+  save_position(before);
   generate_moves();
   for (int i = ply_list_start(SearchPly); i < ply_list_end(SearchPly); ++i) {
     const Move move = MoveStack[i].move;
@@ -91,7 +73,8 @@ void walk_moves(int depth, bool key_known) {
     if (depth > 1 && !in_check(Opponent)) walk_moves(depth - 1, key_known);
     unmake_move(move);
     require_sound_position("after unmake_move");
-    if (!(Snapshot::take() == before)) fail("unmake_move did not restore the position", move);
+    save_position(after);
+    if (!same_position(after, before)) fail("unmake_move did not restore the position", move);
     if (MoveStack[i].move != move) fail("the move list changed under the walk", move);
   }
 }
