@@ -292,10 +292,13 @@ void search_poll() {
   for (int n = 0; n < LINES_PER_POLL && !StopFlag && SearchReadsInput && input_line_waiting(); ++n)
     if (handle_search_input()) StopFlag = true;
   if (ExitStatus >= 0) return;
-  if (FirstIterationDone) {
-    if (SearchMode == 0 && now >= StopTime) StopFlag = true;
-    if (Limits.nodes != 0 && searched_nodes() >= Limits.nodes) StopFlag = true;
-  }
+  // Before the first iteration is complete only a clock long past its time
+  // (twice the time given) stops the search: a position whose first
+  // iteration alone takes seconds must not lose the game on time.
+  if (SearchMode == 0 && now >= StopTime &&
+      (FirstIterationDone || now - StopTime >= StopTime - SearchStartTime))
+    StopFlag = true;
+  if (FirstIterationDone && Limits.nodes != 0 && searched_nodes() >= Limits.nodes) StopFlag = true;
   if (now > std::max(RateTime, SearchStartTime) + RATE_INTERVAL_MS) {
     RateTime = now;
     print_node_rate();

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "driver/commands.h"
+#include "driver/clock.h"
 #include "driver/control.h"
 #include "driver/engine.h"
 #include "eval/evaluate.h"
@@ -79,25 +80,25 @@ void walk_moves(int depth, bool key_known) {
   }
 }
 
-// A two-ply search of the position read; its move must be a legal one.
-// Only the depth ends it: the fuzzer's own standard input is not read.
+// A two-ply search of the position read, of a second at most (quiescence
+// in a made-up position can take millions of nodes); its move must be a
+// legal one. The fuzzer's own standard input is not read.
 void search_position() {
   SearchReadsInput = false;
   SearchLimits request;
   request.depth = 2;
+  request.stop_time = clock_ms() + 1000;
   iterate(request);
   SearchReadsInput = true;
   require_sound_position("after the search");
   SearchPly = 0;
   restart_move_list();
-  const Move legal = first_legal_move();
-  if (legal && !(RootLineLength > 0 && is_legal_here(RootLine[0])))
-    fail("the search left no legal best move", RootLineLength > 0 ? RootLine[0] : 0);
+  if (!first_legal_move()) return;
+  // A completed first iteration leaves a legal line; a search stopped in it
+  // answers with the first root move it would have searched.
+  const Move best = FirstIterationDone ? (RootLineLength > 0 ? RootLine[0] : 0) : first_root_move();
+  if (!is_legal_here(best)) fail("the search left no legal best move", best);
 }
-
-}  // namespace
-
-namespace {
 
 // Reads the text as a FEN and walks its moves; false when the position
 // cannot be played.

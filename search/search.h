@@ -87,10 +87,10 @@ inline int32_t IterationCap = MAX_ITERATION;
 // Raised by search_poll (or when the main thread's search ends); every node
 // of every search thread returns at once while it is up.
 inline std::atomic<bool> StopFlag;
-// Raised by the main thread once its first iteration is complete (or when
-// there is none to search). Until then no limit (clock, nodes) stops the
-// search, so that every answer comes from a finished line; "stop" and
-// "quit" still do.
+// Raised by the main thread once its first iteration is complete. Until
+// then no node limit stops the search, and the clock only once twice the
+// time given has passed, so that every answer comes from a finished line;
+// "stop" and "quit" still stop it.
 inline std::atomic<bool> FirstIterationDone;
 
 // The clock reading at the start of the running search: the zero of the
