@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "movegen/movestack.h"
 #include "position/history.h"
 #include "position/move.h"
 
@@ -127,6 +128,19 @@ inline constexpr int PV_ROWS = 59;
 inline constexpr int PV_COLUMNS = 61;
 inline thread_local Move PvTable[PV_ROWS][PV_COLUMNS];
 inline thread_local int32_t PvLength[PLY_RECORDS];
+
+// Ply bounds, in one place. Full-width and quiescence nodes run up to ply
+// MAX_SEARCH_PLY and make moves (null moves included) to DEEPEST_PLY at
+// most, where quiesce only evaluates. So ply records, attack-map pairs and
+// PV lengths are indexed up to DEEPEST_PLY, the move lists of the plies
+// below it end by DEEPEST_PLY * MOVES_PER_PLY, PV row p reads row p + 1 and
+// no line is longer than DEEPEST_PLY; a game of MAX_COMMAND_GAME_PLY plies
+// gains at most DEEPEST_PLY history entries during a search (checked where
+// the commands' limit is).
+static_assert(DEEPEST_PLY < PLY_RECORDS);
+static_assert(DEEPEST_PLY * MOVES_PER_PLY <= MOVE_STACK_SIZE);
+static_assert(DEEPEST_PLY < PV_ROWS);
+static_assert(DEEPEST_PLY < PV_COLUMNS);
 
 // The root's line as last updated in this search: the best move, the ponder
 // move and the printed PV come from here. Cleared only by new_search.
