@@ -1,15 +1,18 @@
-// "bench": ten fixed positions searched for ten seconds each, then the
-// average depth reached and the average node rate.
+// The benchmarks: the console "bench" (ten fixed positions searched for ten
+// seconds each, then the average depth reached and the average node rate)
+// and "tarvex bench" (the same positions to a fixed depth: the signature).
+#include "driver/bench.h"
+
 #include <algorithm>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 
-#include "driver/clock.h"
 #include "driver/commands.h"
 #include "driver/control.h"
 #include "movegen/perft.h"
-#include "position/output.h"
+#include "platform/clock.h"
+#include "platform/output.h"
 #include "search/search.h"
 
 namespace {

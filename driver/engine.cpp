@@ -17,12 +17,13 @@
 #include "position/copy.h"
 #include "position/history.h"
 #include "position/makemove.h"
-#include "position/output.h"
+#include "platform/output.h"
 #include "search/level.h"
 #include "search/search.h"
 #include "search/tt.h"
 
 bool initialize() {
+  SearchInput = poll_search_input;
   if (!tt_init()) return false;
   initialize_position();
   build_see_table();

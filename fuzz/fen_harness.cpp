@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "driver/commands.h"
-#include "driver/clock.h"
+#include "platform/clock.h"
 #include "driver/control.h"
 #include "driver/engine.h"
 #include "eval/evaluate.h"

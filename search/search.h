@@ -228,6 +228,10 @@ void print_line(int number, int depth, int score, int bound, const Move* moves);
 void print_node_rate();
 void print_summary();
 
-// The periodic check of the clock and standard input, run every 8192 nodes
-// and after every iteration. Defined by the driver, which owns both.
+// The periodic check of the clock, the limits and the input, run every
+// 8192 nodes and after every iteration (poll.cpp).
 void search_poll();
+// The input half of the poll, which the driver owns and sets at start-up:
+// reads what came and acts on it; true when it stops the search. The search
+// calls up into the driver only through it (at most once per 8192 nodes).
+inline bool (*SearchInput)() = nullptr;

@@ -14,7 +14,8 @@
 #include "position/copy.h"
 #include "position/history.h"
 #include "position/makemove.h"
-#include "position/output.h"
+#include "platform/output.h"
+#include "search/tablebase.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "driver/clock.h"
+#include "platform/clock.h"
 #include "driver/commands.h"
 #include "driver/control.h"
 #include "search/threads.h"

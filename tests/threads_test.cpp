@@ -11,7 +11,7 @@
 #include "movegen/movegen.h"
 #include "movegen/perft.h"
 #include "position/moveinput.h"
-#include "position/output.h"
+#include "platform/output.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "eval/attackmap.h"
