@@ -28,6 +28,9 @@ struct Option {
   void (*apply)(int64_t value);
   // A string option takes its text instead; empty is its default.
   void (*apply_text)(const std::string& text) = nullptr;
+  // Whether reset_options gives it its default ("Hash" is sized by the
+  // caller, which knows whether the table may be reallocated).
+  bool reset = true;
 };
 
 constexpr int64_t MAX_HASH_MEGABYTES = 65536;
@@ -62,7 +65,7 @@ void set_syzygy_path(const std::string& text) {
 #endif
 
 const Option Options[] = {
-    {"Hash", SPIN, START_TABLE_MEGABYTES, 1, MAX_HASH_MEGABYTES, set_hash},
+    {"Hash", SPIN, START_TABLE_MEGABYTES, 1, MAX_HASH_MEGABYTES, set_hash, nullptr, false},
     {"Ponder", CHECK, 1, 0, 1, set_ponder},
     {"MultiPV", SPIN, 1, 1, MAX_MULTI_PV, set_multi_pv},
     {"Clear Hash", BUTTON, 0, 0, 0, clear_hash},
@@ -92,8 +95,8 @@ const Option* find_option(const std::string& name) {
   return nullptr;
 }
 
-// The words of `text` from `from` on, up to the word "value" (or the end),
-// joined by single blanks; `rest` is left after "value", or at the end.
+// The words of `text` up to the word "value" (or the end), joined by single
+// blanks; `rest` points behind "value", or is null when there is none.
 std::string words_until_value(const char* text, const char** rest) {
   std::string words;
   const char* p = skip_space(text);
@@ -205,7 +208,7 @@ void setoption_command(const char* args) {
 // the caller, and none of these applies prints anything.
 void reset_options() {
   for (const Option& o : Options) {
-    if (o.type == BUTTON || o.apply == set_hash) continue;
+    if (o.type == BUTTON || !o.reset) continue;
     if (o.type == STRING) o.apply_text("");
     else o.apply(o.default_value);
   }

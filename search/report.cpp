@@ -85,9 +85,13 @@ void print_summary() {
   const uint64_t nodes = searched_nodes();
   print_text("Time: %" PRId64 ".%03" PRId64 "  Nodes: %" PRIu64 "  Nps: %" PRIu64 " \n", seconds,
               millis, nodes, nodes / divisor * 1000);
-  const ExtensionCounts& e = Extensions;
+  int threads = 1;
+  const SummaryCounts counts = summary_counts(threads);
+  const ExtensionCounts& e = counts.extensions;
   print_text("check %" PRIu64 "  prom %" PRIu64 "  p7 %" PRIu64 "  single %" PRIu64
               "  mt %" PRIu64 "  kt 0 simple %" PRIu64 " \n",
               e.check, e.prom, e.p7, e.single, e.mt, e.simple);
-  print_text("max hist: %u  iid_cnt: %" PRIu64 "\n", HistoryMax, IidCount);
+  print_text("max hist: %u  iid_cnt: %" PRIu64 "\n", counts.history_max, counts.iid);
+  // Every count above is of one kind: the threads that searched.
+  if (threads > 1) print_text("counts of all %d threads\n", threads);
 }

@@ -117,6 +117,14 @@ struct ExtensionCounts {
 };
 inline thread_local ExtensionCounts Extensions;
 inline thread_local uint64_t IidCount;
+// The summary's counters of one thread, and their totals over threads (the
+// largest history counter for HistoryMax).
+struct SummaryCounts {
+  ExtensionCounts extensions;
+  uint64_t iid;
+  uint32_t history_max;
+  void add(const SummaryCounts& other);
+};
 
 // History of quiet cut-off moves: [side][from][to], reset for every search.
 inline thread_local uint32_t HistoryTable[2][128][128];

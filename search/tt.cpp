@@ -85,7 +85,7 @@ void tt_new_search() { TransAge = (TransAge + 1) & 63; }
 int tt_probe(int depth, int& alpha, int& beta, Move& move, bool& null_ok) {
   const TransEntry& e = current_slot();
   const uint64_t data = tt_load(e.data);
-  if ((tt_load(e.check) ^ data) != HashKey) {
+  if (!holds_key(tt_load(e.check), data, HashKey)) {
     move = 0;
     return TT_MISS;
   }

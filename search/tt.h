@@ -33,10 +33,8 @@ inline uint64_t tt_load(const uint64_t& word) {
 inline void tt_save(uint64_t& word, uint64_t value) {
   std::atomic_ref<uint64_t>(word).store(value, std::memory_order_relaxed);
 }
-// Whether the entry holds this key, its two words from one store.
-inline bool entry_holds(const TransEntry& e, uint64_t key) {
-  return (tt_load(e.check) ^ tt_load(e.data)) == key;
-}
+// Whether an entry's two words, as loaded, come from one store of this key.
+inline bool holds_key(uint64_t check, uint64_t data, uint64_t key) { return (check ^ data) == key; }
 
 inline TransEntry* TransTable;
 inline uint64_t TransEntryCount;

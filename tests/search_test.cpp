@@ -62,7 +62,8 @@ const TransEntry& slot_of_current_key() {
   return TransTable[HashKey % uint64_t(TransEntryCount)];
 }
 bool table_holds_current_key() {
-  return entry_holds(slot_of_current_key(), HashKey);
+  const TransEntry& e = slot_of_current_key();
+  return holds_key(tt_load(e.check), tt_load(e.data), HashKey);
 }
 
 // King shuffles back to the start: the position repeats at ply 4.
