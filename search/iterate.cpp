@@ -25,6 +25,11 @@ thread_local int RootBestScore;
 // then prints whole iterations only, no new best moves or failed windows.
 thread_local bool MultiLine;
 
+// Whether root lines are completed from the table (complete_root_line):
+// with several lines or several threads, whose table entries cut them
+// short. One thread with one line keeps its lines as it finds them.
+thread_local bool CompleteLines;
+
 // The lines of the iteration being searched (the first LinesDone of them
 // completed) and, after it, the lines reported; Previous holds the last
 // completed iteration's lines while the next one is searched.
@@ -180,6 +185,7 @@ void new_thread_search() {
   std::memset(HistoryTable, 0, sizeof HistoryTable);
   IterationDepth = 0;
   MultiLine = false;
+  CompleteLines = false;
   LinesDone = 0;
 }
 
@@ -271,6 +277,7 @@ void helper_iterate(int first_depth, RootLineResult& result) {
   int ended = 0;
   if (iteration_limit() <= 0 || root_without_moves(last.score)) return;
   Lines[0] = {};
+  CompleteLines = true;  // its line may become the main thread's
   deepen(first_depth, 1, last, ended, &result);
 }
 
@@ -319,6 +326,7 @@ int search_root(int depth, int alpha, int beta) {
     if (score <= alpha) continue;
     const Move previous_best = RootLine[0];
     pv_update(0, move);
+    if (CompleteLines) complete_root_line(IterationDepth);
     if (IterationDepth > 2 && move != previous_best && !MultiLine && is_main_thread())
       print_pv(score, score >= beta ? BOUND_LOWER : BOUND_EXACT);
     if (score >= beta) return score;
@@ -342,6 +350,7 @@ int iterate(const SearchLimits& request) {
     std::memset(Lines, 0, sizeof Lines[0] * size_t(line_count));
     // A level plays as it does at one thread: its node budget is its own.
     const bool helpers = thread_count() > 1 && !level && !Limits.style.alone;
+    CompleteLines = MultiLine || helpers;
     if (helpers) start_helpers();
     reported = deepen(1, line_count, last, ended, nullptr);
     if (helpers) stop_helpers();

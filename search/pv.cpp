@@ -1,8 +1,13 @@
-// The PV table, the root line copied from its row 0, and the saved root
-// lines of a search with several lines.
+// The PV table, the root line copied from its row 0 (completed from the
+// table when it ends early), and the saved root lines of a search with
+// several lines.
+#include <algorithm>
 #include <cstring>
 
+#include "movegen/movegen.h"
+#include "position/makemove.h"
 #include "search/search.h"
+#include "search/tt.h"
 
 void pv_reset(int ply) { PvLength[ply] = ply; }
 
@@ -31,4 +36,33 @@ void save_root_line(RootLineResult& line, int score, int depth) {
 void restore_root_line(const RootLineResult& line) {
   std::memcpy(RootLine, line.moves, sizeof RootLine);
   RootLineLength = line.length;
+}
+
+// Helpers' exact table entries, and those of the lines before the current
+// one, cut a line short. Each position after its last move then adds its
+// hash move while that is legal there: up to `depth` moves, and no further
+// than a repeated position (whose move stays, as the search's own lines end)
+// or the fifty-move rule. The root's move list is still being read, so the
+// line's first move is taken as it is and only later plies generate moves;
+// the table is only read.
+void complete_root_line(int depth) {
+  const int target = std::min(depth, DEEPEST_PLY);
+  int length = RootLineLength;
+  if (length == 0 || length >= target) return;
+  int made = 0;
+  while (made < length && (made == 0 || is_legal_here(RootLine[made]))) make_move(RootLine[made++]);
+  if (made == length) {
+    while (length < target && !is_repetition() && FiftyCount < FIFTY_MOVE_PLIES) {
+      int alpha = -INFINITE_SCORE, beta = INFINITE_SCORE;
+      bool null_ok = true;
+      Move move;
+      if (tt_probe(0, alpha, beta, move, null_ok) == TT_MISS || !is_legal_here(move)) break;
+      make_move(move);
+      RootLine[made++] = move;
+      ++length;
+    }
+    RootLine[length] = 0;
+    RootLineLength = length;
+  }
+  while (made > 0) unmake_move(RootLine[--made]);
 }

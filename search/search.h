@@ -223,6 +223,9 @@ void helper_iterate(int first_depth, RootLineResult& result);
 
 void pv_reset(int ply);
 void pv_update(int ply, Move move);
+// Extends a root line shorter than `depth` plies with the table's hash
+// moves; called at the root (SearchPly 0), which it leaves as it was.
+void complete_root_line(int depth);
 // Copies the root line into a line result, and a line result back.
 void save_root_line(RootLineResult& line, int score, int depth);
 void restore_root_line(const RootLineResult& line);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/control.h"
+#include "movegen/movegen.h"
 #include "movegen/perft.h"
 #include "position/moveinput.h"
 #include "platform/output.h"
@@ -169,6 +170,30 @@ TEST_F(MultiPv, ThreeLinesOfTheStartPosition) {
   for (int b = 0; b < 5; ++b) EXPECT_EQ(lines[3 * b].depth, b < 4 ? 3 + b : 6) << out;
   EXPECT_EQ(root_line_text(), lines[12].pv) << out;
   EXPECT_EQ(NodeCount, 8954u) << "each line's own window and hash move";
+}
+
+// Every line of a search with several lines runs to its iteration's depth:
+// where the search's own line ends early on an entry of the lines before it
+// (line 2 here was "a2a3" alone), the table's hash moves complete it, each
+// legal where it stands. Line 1 is still the root line played.
+TEST_F(MultiPv, EveryLineRunsToItsDepth) {
+  const std::string out = run({START_FEN, 6, 3, true, 0, {"a2a3", "h2h3"}});
+  const std::vector<Info> lines = infos(out);
+  ASSERT_EQ(lines.size(), 2u * 5) << out;  // depths 3 to 6, then 6 again
+  expect_blocks(lines, 2, out);
+  EXPECT_EQ(root_line_text(), lines[8].pv) << out;
+  for (const Info& line : lines) {
+    std::istringstream words(line.pv);
+    std::vector<Move> made;
+    for (std::string text; words >> text;) {
+      const Move move = text_to_move(text.c_str());
+      ASSERT_TRUE(is_legal_here(move)) << text << " in " << line.pv << "\n" << out;
+      make_move(move);
+      made.push_back(move);
+    }
+    EXPECT_EQ(int(made.size()), line.depth) << line.pv << "\n" << out;
+    for (auto it = made.rbegin(); it != made.rend(); ++it) unmake_move(*it);
+  }
 }
 
 // A search never prints more lines than it may play moves: the legal ones,
