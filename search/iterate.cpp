@@ -189,6 +189,23 @@ void new_thread_search() {
   LinesDone = 0;
 }
 
+// Main thread, after the search: the reported lines, or the stopped
+// search's root line, completed once more from the table as the search left
+// it; line `played` is the root line again.
+void complete_reported_lines(int reported, int played, int stopped_depth) {
+  if (reported == 0) {
+    complete_root_line(stopped_depth);
+    return;
+  }
+  for (int i = 0; i < reported; ++i) {
+    RootLineResult& line = Lines[i];
+    restore_root_line(line);
+    complete_root_line(line.depth);
+    save_root_line(line, line.score, line.depth);
+  }
+  restore_root_line(Lines[played]);
+}
+
 // Main thread: the best move is a helper's when its last completed
 // iteration is deeper than the main thread's reported line and its score no
 // worse; the line then takes its place.
@@ -363,6 +380,8 @@ int iterate(const SearchLimits& request) {
   }
   // A "quit" or the end of input during the search ends the program silently.
   if (ExitStatus >= 0) return ended;
+  // The helpers' last entries may carry the reported lines further.
+  if (CompleteLines) complete_reported_lines(reported, played, last.depth);
   if (reported > 0) print_lines(reported);
   // Another line than line 1 is printed once more, last, as the line played.
   if (played > 0) print_line(0, Lines[played].depth, Lines[played].score, BOUND_EXACT, RootLine);
