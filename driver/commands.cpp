@@ -14,6 +14,7 @@
 #include "position/board.h"
 #include "position/history.h"
 #include "position/moveinput.h"
+#include "platform/debuglog.h"
 #include "platform/output.h"
 #include "search/tt.h"
 
@@ -209,6 +210,7 @@ bool position_usable(PositionNeeds needs) {
 int read_line(char* buffer, int size) {
   const int count = input_read_line(buffer, size);
   if (count < 0) ExitStatus = 1;
+  else debug_log_read(buffer, size_t(count));
   return count;
 }
 
