@@ -208,13 +208,16 @@ bool position_usable(PositionNeeds needs) {
 
 int read_line(char* buffer, int size) {
   const int count = input_read_line(buffer, size);
-  if (count < 0) ExitStatus = 1;
+  if (count < 0) InputEnded = true;
   return count;
 }
 
 int run_command_loop() {
   while (ExitStatus < 0) {
-    if (!take_pending_line(InputLine, INPUT_LINE_SIZE)) read_line(InputLine, INPUT_LINE_SIZE);
+    if (!take_pending_line(InputLine, INPUT_LINE_SIZE) && read_line(InputLine, INPUT_LINE_SIZE) < 0) {
+      ExitStatus = 0;  // every line read has run
+      break;
+    }
     if (ExitStatus < 0) dispatch_command(InputLine);
   }
   return ExitStatus;
