@@ -214,6 +214,9 @@ void read_go_parameters(const char* args, SearchLimits& request) {
 void go_command(const char* args) {
   SearchLimits request;
   read_go_parameters(args, request);
+  GoIsLimited = std::strstr(args, "depth") || std::strstr(args, "nodes") ||
+                std::strstr(args, "mate") || std::strstr(args, "movetime") ||
+                request.stop_time != NO_STOP_TIME;
   iterate(request);
   // Pondering or infinite: hold the answer until "stop" or "ponderhit".
   while (SearchMode != 0 && ExitStatus < 0)
@@ -225,6 +228,7 @@ namespace {
 
 // A console search: the given seconds, to the depth "go depth" last set.
 void console_search(int64_t seconds) {
+  GoIsLimited = true;
   SearchLimits request;
   request.stop_time = clock_ms() + 1000 * seconds;
   request.depth = ConsoleDepth;
@@ -238,7 +242,13 @@ void think_command(const char* args) { console_search(std::max(read_number(args)
 void hint_command(const char*) { console_search(HINT_SECONDS); }
 
 bool handle_search_input() {
-  if (read_line(InputLine, INPUT_LINE_SIZE) < 0) return true;  // end of input
+  // The end of input: a search with a limit runs to it; one without (go
+  // infinite, go ponder, a plain go) stops now and answers.
+  if (read_line(InputLine, INPUT_LINE_SIZE) < 0) {
+    if (SearchMode == 0 && GoIsLimited) return false;
+    SearchMode = 0;
+    return true;
+  }
   const char* line = skip_space(InputLine);
   if (!*line) return false;
   if (starts_with_keyword(line, "stop")) {
@@ -275,7 +285,7 @@ bool handle_search_input() {
 // Once the stop flag is up no more input is read: the lines that follow
 // "stop" belong to the command loop.
 bool poll_search_input() {
-  if (!SearchReadsInput) return false;
+  if (!SearchReadsInput || InputEnded) return false;
   for (int n = 0; n < LINES_PER_POLL && !StopFlag && input_line_waiting(); ++n)
     if (handle_search_input()) return true;
   return false;

@@ -95,5 +95,7 @@ void reset_engine_state() {
   UciMode = 0;
   reset_output();
   ExitStatus = -1;
+  InputEnded = false;
+  GoIsLimited = true;
   std::memset(InputLine, 0, sizeof InputLine);
 }

@@ -352,7 +352,7 @@ int iterate(const SearchLimits& request) {
       restore_root_line(Lines[played]);
     }
   }
-  // A "quit" or the end of input during the search ends the program silently.
+  // A "quit" during the search ends the program silently.
   if (ExitStatus >= 0) return ended;
   if (reported > 0) print_lines(reported);
   // Another line than line 1 is printed once more, last, as the line played.

@@ -306,7 +306,7 @@ TEST_F(SearchInput, LinesDuringASearchRunAfterItsAnswer) {
     input += "waiting-line-" + std::to_string(100000 + i) + std::string(64, 'x') + "\n";
   input += "perft 1\n";
   const std::string out = run_loop_on(input);
-  EXPECT_EQ(ExitStatus, 1);  // end of input, after the last line ran
+  EXPECT_EQ(ExitStatus, 0);  // end of input, after the last line ran
   const size_t best = out.find("bestmove ");
   ASSERT_NE(best, std::string::npos);
   EXPECT_EQ(out.find("bestmove ", best + 1), std::string::npos);
