@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "driver/commands.h"
+#include "driver/diagnostics.h"
 #include "movegen/attacks.h"
 #include "movegen/movegen.h"
 #include "movegen/movestack.h"
@@ -212,6 +213,10 @@ void read_go_parameters(const char* args, SearchLimits& request) {
 }
 
 void go_command(const char* args) {
+  if (const char* found = std::strstr(args, "perft")) {
+    divided_perft(read_number(found + std::strlen("perft")));
+    return;
+  }
   SearchLimits request;
   read_go_parameters(args, request);
   GoIsLimited = std::strstr(args, "depth") || std::strstr(args, "nodes") ||

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/output.h"
 #include "platform/process.h"
 #include "eval/evaluate.h"
 #include "movegen/attacks.h"
@@ -179,6 +180,7 @@ void new_thread_search() {
   RootLineLength = 0;
   std::memset(HistoryTable, 0, sizeof HistoryTable);
   IterationDepth = 0;
+  SelDepth = 0;
   MultiLine = false;
   LinesDone = 0;
 }
@@ -305,6 +307,7 @@ int search_root(int depth, int alpha, int beta) {
       continue;
     }
     ++RootLegalCount;
+    if (is_main_thread() && UciMode) print_current_move(move, RootLegalCount);
     const bool gives = in_check(SideToMove);
     // Ply 1 reads its own move's extension in its depth-one cut-off test.
     PlyRecords[1].extension = gives ? ONE_PLY : 0;

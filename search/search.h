@@ -109,6 +109,8 @@ inline int32_t MultiPvCount = 1;
 // legal root moves searched so far in the current search_root call.
 inline thread_local int32_t IterationDepth;
 inline thread_local int32_t RootLegalCount;
+// The deepest ply the search has reached, quiescence included ("seldepth").
+inline thread_local int32_t SelDepth;
 
 // Counters of one search, printed in the console summary (whose "kt"
 // field, an extension this search does not make, always reads 0).
@@ -160,6 +162,9 @@ void tt_new_search();
 int tt_probe(int depth, int& alpha, int& beta, Move& move, bool& null_ok);
 void tt_store(int depth, int score, int bound, Move move);
 inline constexpr int BOUND_UPPER = 1, BOUND_LOWER = 2, BOUND_EXACT = 3;
+
+// "UCI_ShowWDL": progress lines carry the win, draw and loss expectation.
+inline bool ShowWdl;
 
 // Forgets the killer moves that searches carry from one to the next, in
 // every search thread (the helpers before their next search).
@@ -234,6 +239,10 @@ void print_pv(int score, int bound = BOUND_EXACT);
 // the current iteration).
 void print_line(int number, int depth, int score, int bound, const Move* moves);
 void print_node_rate();
+// "info depth D currmove M currmovenumber N" as a root move is started,
+// once the search has run for CURRMOVE_AFTER_MS (UCI mode, main thread).
+inline constexpr int64_t CURRMOVE_AFTER_MS = 3000;
+void print_current_move(Move move, int number);
 void print_summary();
 
 // The periodic check of the clock, the limits and the input, run every
