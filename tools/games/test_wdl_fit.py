@@ -107,7 +107,7 @@ def test_model_probabilities():
         wins = [w.model_wdl(TRUE, s, m)[0] for s in range(-1000, 1001, 50)]
         assert wins == sorted(wins)
     # Material outside the range is clamped; the score too.
-    assert w.model_wdl(TRUE, 50, 5) == w.model_wdl(TRUE, 50, 17)
+    assert w.model_wdl(TRUE, 50, 5) == w.model_wdl(TRUE, 50, w.MATERIAL_MIN)
     assert w.model_wdl(TRUE, 8000, 40) == w.model_wdl(TRUE, 4000, 40)
 
 
