@@ -240,6 +240,14 @@ void console_search(int64_t seconds) {
   iterate(request);
 }
 
+// The end of input: a search with a limit runs to it; one without (go
+// infinite, go ponder, a plain go) stops now and answers.
+bool stops_at_end_of_input() {
+  if (SearchMode == 0 && GoIsLimited) return false;
+  SearchMode = 0;
+  return true;
+}
+
 }  // namespace
 
 void think_command(const char* args) { console_search(std::max(read_number(args), 0)); }
@@ -247,13 +255,7 @@ void think_command(const char* args) { console_search(std::max(read_number(args)
 void hint_command(const char*) { console_search(HINT_SECONDS); }
 
 bool handle_search_input() {
-  // The end of input: a search with a limit runs to it; one without (go
-  // infinite, go ponder, a plain go) stops now and answers.
-  if (read_line(InputLine, INPUT_LINE_SIZE) < 0) {
-    if (SearchMode == 0 && GoIsLimited) return false;
-    SearchMode = 0;
-    return true;
-  }
+  if (read_line(InputLine, INPUT_LINE_SIZE) < 0) return stops_at_end_of_input();
   const char* line = skip_space(InputLine);
   if (!*line) return false;
   if (starts_with_keyword(line, "stop")) {
@@ -290,7 +292,9 @@ bool handle_search_input() {
 // Once the stop flag is up no more input is read: the lines that follow
 // "stop" belong to the command loop.
 bool poll_search_input() {
-  if (!SearchReadsInput || InputEnded) return false;
+  if (!SearchReadsInput) return false;
+  // Also for a search started from the lines left after the end of input.
+  if (InputEnded) return stops_at_end_of_input();
   for (int n = 0; n < LINES_PER_POLL && !StopFlag && input_line_waiting(); ++n)
     if (handle_search_input()) return true;
   return false;

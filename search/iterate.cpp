@@ -251,8 +251,10 @@ int deepen(int first_depth, int line_count, StopResult& last, int& ended,
 void start_search(const SearchLimits& request) {
   if (&request != &Limits) Limits = request;
   SearchMode = request.mode;
-  StopTime = request.stop_time;
   new_search();
+  StopTime = SearchTimeCap == NO_STOP_TIME
+                 ? request.stop_time
+                 : std::min(request.stop_time, SearchStartTime + SearchTimeCap);
   tb_filter_root();
 }
 

@@ -82,9 +82,11 @@ inline SearchLimits Limits;
 inline int32_t SearchMode;
 // Clock reading (milliseconds) at which a timed search stops.
 inline int64_t StopTime;
-// The deepest iteration of any search, whatever its limits say. Only the
-// fuzz harness lowers it, so that each of its inputs stays quick.
+// The deepest iteration of any search, and the longest time (ms) of a timed
+// one, whatever its limits say. Only the fuzz harness lowers them, so that
+// each of its inputs stays quick.
 inline int32_t IterationCap = MAX_ITERATION;
+inline int64_t SearchTimeCap = NO_STOP_TIME;
 // Raised by search_poll (or when the main thread's search ends); every node
 // of every search thread returns at once while it is up.
 inline std::atomic<bool> StopFlag;

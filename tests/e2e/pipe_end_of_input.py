@@ -19,6 +19,7 @@ CASES = [
     ("two searches", "uci\nposition startpos\ngo depth 6\nposition startpos moves e2e4\n"
      "go movetime 500\n", 2, 0.3, 4.0),
     ("no final line feed", "uci\nposition startpos\ngo depth 5", 1, 0.0, 10.0),
+    ("go infinite waiting", "uci\nposition startpos\ngo depth 8\ngo infinite\n", 2, 0.0, 10.0),
 ]
 
 
