@@ -1,6 +1,7 @@
 #include "driver/options.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "driver/commands.h"
 #include "driver/control.h"
 #include "position/castling.h"
+#include "platform/debuglog.h"
 #include "platform/output.h"
 #include "search/level.h"
 #include "search/search.h"
@@ -56,6 +58,13 @@ void set_threads(int64_t count) { set_thread_count(int(count)); }
 void set_chess960(int64_t on) { Chess960 = on != 0; }
 void set_limit_strength(int64_t on) { LimitStrength = on != 0; }
 void set_level_elo(int64_t elo) { LevelElo = int32_t(elo); }
+void set_show_wdl(int64_t on) { ShowWdl = on != 0; }
+// A path the log cannot be opened at keeps the log there was, if any.
+void set_debug_log(const std::string& text) {
+  if (text.empty() || text == "<empty>") return debug_log_close();
+  if (!debug_log_open(text.c_str()))
+    print_text("could not open debug log file %s: %s\n", text.c_str(), std::strerror(errno));
+}
 #ifdef TARVEX_TABLEBASES
 void set_probe_depth(int64_t plies) { SyzygyProbeDepth = int32_t(plies); }
 // UCI writes an empty string as "<empty>".
@@ -74,6 +83,8 @@ const Option Options[] = {
     {"UCI_Chess960", CHECK, 0, 0, 1, set_chess960},
     {"UCI_LimitStrength", CHECK, 0, 0, 1, set_limit_strength},
     {"UCI_Elo", SPIN, DEFAULT_LEVEL_ELO, MIN_LEVEL_ELO, MAX_LEVEL_ELO, set_level_elo},
+    {"UCI_ShowWDL", CHECK, 0, 0, 1, set_show_wdl},
+    {"Debug Log File", STRING, 0, 0, 0, nullptr, set_debug_log},
 #ifdef TARVEX_TABLEBASES
     {"SyzygyPath", STRING, 0, 0, 0, nullptr, set_syzygy_path},
     {"SyzygyProbeDepth", SPIN, DEFAULT_PROBE_DEPTH, 1, MAX_PROBE_DEPTH, set_probe_depth},

@@ -55,6 +55,9 @@ bool tt_init();
 bool tt_resize(int64_t megabytes);
 // Zero-fills every entry.
 void tt_clear();
+// Per mille of the first 1000 entries (or all, if fewer) written by the
+// current search: the "hashfull" of the progress lines.
+int tt_hashfull();
 
 // The reciprocal of the entry count, ceil(2^128 / count), set with the count.
 inline unsigned __int128 TransSlotFactor;
