@@ -10,19 +10,13 @@ mean length per thread count and each mean's ratio to the first count's.
     tools/speed/pv_lengths.py [--engine build/tarvex] [--threads 1,8] [--movetime 2000]
                               [--hash MB]
 """
-import argparse
 import os
 import sys
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-sys.path.insert(0, os.path.join(ROOT, "tools", "lib"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "lib"))
 
 from enginepipe import Ended, EnginePipe, TimedOut  # noqa: E402
-
-
-def bench_fens():
-    with open(os.path.join(ROOT, "driver", "bench_positions.txt")) as source:
-        return [line.strip() for line in source if line.strip() and not line.startswith("#")]
+from speedsetup import bench_fens, speed_parser  # noqa: E402
 
 
 def last_pv(lines):
@@ -58,10 +52,7 @@ def run_count(engine, threads, movetime, hash_mb, fens):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--engine", default=os.path.join(ROOT, "build", "tarvex"))
-    ap.add_argument("--threads", default="1,8", help="thread counts; the first is the base")
-    ap.add_argument("--movetime", type=int, default=2000)
+    ap = speed_parser(__doc__, "1,8", "thread counts; the first is the base")
     ap.add_argument("--hash", type=int, default=0, help="table MiB (0: the engine's default)")
     args = ap.parse_args()
     counts = [int(t) for t in args.threads.split(",") if t]

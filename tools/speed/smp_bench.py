@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Speed of the threaded search: nodes per second and time to a fixed depth.
 
-For each thread count, every bench position (driver/bench.cpp) is searched
+For each thread count, every bench position (driver/bench_positions.txt) is searched
 with "go movetime MS"; a run's rate is the summed nodes of the ten last
 info lines over the summed times. Then each position is searched with "go
 depth D" at each --depth-threads count; a run's figure is the wall time of
@@ -11,20 +11,15 @@ new engine process (a cold table). Prints one table of both.
     tools/speed/smp_bench.py [--engine build/tarvex] [--threads 1,2,4,8] [--movetime 2000]
                        [--depth 11] [--depth-threads 1,4] [--runs 3]
 """
-import argparse
 import os
-import re
 import statistics
 import subprocess
 import sys
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "lib"))
 
-
-def bench_fens():
-    source = open(os.path.join(ROOT, "driver", "bench.cpp")).read()
-    return re.findall(r'"([^"]+ [wb] [^"]+)"', source[source.index("BenchPositions"):])
+from speedsetup import bench_fens, speed_parser  # noqa: E402
 
 
 class Engine:
@@ -55,9 +50,9 @@ class Engine:
 def last_info(lines):
     """(nodes, time in ms) of the last info line with a pv."""
     for line in reversed(lines):
-        m = re.search(r" time (\d+) nodes (\d+) pv", line)
-        if m:
-            return int(m.group(2)), int(m.group(1))
+        words = line.split()
+        if words[:1] == ["info"] and "pv" in words and "nodes" in words and "time" in words:
+            return int(words[words.index("nodes") + 1]), int(words[words.index("time") + 1])
     return 0, 0
 
 
@@ -86,10 +81,7 @@ def depth_run(engine, threads, depth, fens):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--engine", default=os.path.join(ROOT, "build", "tarvex"))
-    ap.add_argument("--threads", default="1,2,4,8", help="'' measures no rates")
-    ap.add_argument("--movetime", type=int, default=2000)
+    ap = speed_parser(__doc__, "1,2,4,8", "'' measures no rates")
     ap.add_argument("--depth", type=int, default=11)
     ap.add_argument("--depth-threads", default="1,4")
     ap.add_argument("--runs", type=int, default=3)
