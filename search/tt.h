@@ -27,12 +27,18 @@ inline int depth_of(uint64_t data) { return int16_t(data); }
 inline int score_of(uint64_t data) { return int16_t(data >> 16); }
 inline uint32_t info_of(uint64_t data) { return uint32_t(data >> 32); }
 
+#ifdef __EMSCRIPTEN__
+// Emscripten's libc++ has no std::atomic_ref: the same through the builtins.
+inline uint64_t tt_load(const uint64_t& word) { return __atomic_load_n(&word, __ATOMIC_RELAXED); }
+inline void tt_save(uint64_t& word, uint64_t value) { __atomic_store_n(&word, value, __ATOMIC_RELAXED); }
+#else
 inline uint64_t tt_load(const uint64_t& word) {
   return std::atomic_ref<const uint64_t>(word).load(std::memory_order_relaxed);
 }
 inline void tt_save(uint64_t& word, uint64_t value) {
   std::atomic_ref<uint64_t>(word).store(value, std::memory_order_relaxed);
 }
+#endif
 // Whether the entry holds this key, its two words from one store.
 inline bool entry_holds(const TransEntry& e, uint64_t key) {
   return (tt_load(e.check) ^ tt_load(e.data)) == key;
