@@ -38,3 +38,13 @@ if (typeof process === 'object' && typeof require === 'function' &&
     process.stdin.on('end', function () { ended = true; pass(); });
   };
 }
+
+// The single-threaded build waits by unwinding (ASYNCIFY): main returns to
+// its caller at the first wait, and the runtime does not see it return at
+// last. End the program when it does, as the build with threads does.
+if (!Module['ENVIRONMENT_IS_PTHREAD']) {
+  Module['postRun'] = [].concat(Module['postRun'] || [], function () {
+    if (typeof Asyncify == 'object' && Asyncify.currData)
+      Asyncify.whenDone().then(function (status) { exit(status); });
+  });
+}

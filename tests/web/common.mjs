@@ -90,13 +90,21 @@ export async function openPage(url) {
   return {browser, page};
 }
 
-// Plays a move by clicking its two squares (and the promotion piece).
+// Clicks the middle of a square of the board, as a person would.
+export async function clickSquare(page, square) {
+  const box = await page.locator(`#board .square[data-square="${square}"]`).boundingBox();
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+}
+
+// Plays a move (a chess.js move) by clicking its two squares, and the
+// promotion piece in the board's dialog.
 export async function clickMove(page, move) {
-  await page.click(`#board .square[data-square="${move.from}"]`);
-  await page.click(`#board .square[data-square="${move.to}"]`);
+  await clickSquare(page, move.from);
+  await clickSquare(page, move.to);
   if (move.promotion) {
-    const piece = `${move.color}${move.promotion}`;
-    await page.click(`#board .promotion-dialog [data-piece="${piece}"]`);
+    const button = page.locator(`#board .promotion-dialog-button[data-piece="${move.color}${move.promotion}"]`);
+    const box = await button.boundingBox();
+    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
   }
 }
 

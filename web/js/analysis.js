@@ -49,6 +49,7 @@ export class AnalysisPanel {
   update(info) {
     if (!this.fen) return;
     if (info.nps) this.nps = info.nps;
+    else if (info.nodes && info.time > 0) this.nps = Math.round(info.nodes * 1000 / info.time);
     if (info.depth) this.depth = info.depth;
     if (!info.pv || !info.score || info.pv.length === 0) {
       this.renderSummary();

@@ -248,8 +248,7 @@ function renderMoves() {
   game.moves.forEach((move, index) => {
     if (!item || move.color === 'w') {
       item = document.createElement('li');
-      item.value = number++;
-      if (move.color === 'b' && index === 0 && blackFirst) item.append('… ');
+      item.append(`${number++}.${move.color === 'b' && index === 0 && blackFirst ? '…' : ''} `);
       list.append(item);
     }
     const span = document.createElement('span');
