@@ -124,6 +124,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvex_input(const char* text) {
 #endif
 }
 
+void input_restart() {
+#ifdef __EMSCRIPTEN_PTHREADS__
+  std::lock_guard<std::mutex> lock(QueueMutex);
+#endif
+  QueueStart = QueueBytes = 0;
+  QueueLines = 0;
+  InputEnded = false;
+}
+
 #ifdef __EMSCRIPTEN_PTHREADS__
 
 bool input_line_waiting() {
