@@ -2,12 +2,13 @@
 // a line (or several, separated by line feeds) of input, and each line the
 // engine prints is posted back as one message. "?build=single" loads the
 // single-threaded engine, otherwise the one with threads (which needs the
-// page to be cross-origin isolated). What is not the engine's output is
-// posted as an object: {exit: status} when the engine ended, {error: text}
-// when it failed.
+// page to be cross-origin isolated); "&arg=bench" runs the benchmark.
+// What is not the engine's output is posted as an object: {exit: status}
+// when the engine ended, {error: text} when it failed.
 // Inside a function: the engine's script declares its own globals.
 (() => {
-  const single = new URL(self.location.href).searchParams.get('build') === 'single';
+  const params = new URL(self.location.href).searchParams;
+  const single = params.get('build') === 'single';
   const script = new URL(single ? 'tarvex-single.js' : 'tarvex.js', self.location.href).href;
   const MAX_MESSAGE_BYTES = 1 << 16;
   const QUEUE_FULL_RETRY_MS = 10;
@@ -44,6 +45,7 @@
   };
 
   self.Module = {
+    arguments: params.getAll('arg'),  // "?arg=bench": the command-line benchmark
     mainScriptUrlOrBlob: script,  // what the engine's own threads load
     print: (line) => self.postMessage(line),
     printErr: (line) => console.warn('engine:', line),
