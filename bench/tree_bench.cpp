@@ -36,11 +36,10 @@ int main() {
   for (const Case& c : Cases) {
     tt_clear();
     read_fen(c.fen);
-    SearchMode = 0;
-    StopTime = INT64_MAX;
-    SearchDepth = c.plies;
+    SearchLimits request;
+    request.depth = c.plies;
     const auto start = std::chrono::steady_clock::now();
-    iterate();
+    iterate(request);
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("depth %2d  nodes %10" PRIu64 "  %.3f s  %.2f M nodes/s  %s\n", c.plies, NodeCount,
                 took, double(NodeCount) / took / 1e6, c.fen);

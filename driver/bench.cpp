@@ -31,39 +31,23 @@ constexpr int BENCH_SECONDS = 10;
 // The depth of every search of "tarvex bench".
 constexpr int FIXED_BENCH_DEPTH = 9;
 
-// Iterates with the full window until the clock or DepthLimit ends it;
-// returns the number of the iteration it ended in (DepthLimit + 1 when all
-// were completed) and updates the carried result.
-int bench_search(int& result) {
-  if (DepthLimit <= 0) return 1;
-  for (int n = 1;; ++n) {
-    IterationDepth = n;
-    const int score = search_root(ONE_PLY * n, -INFINITE_SCORE, INFINITE_SCORE);
-    if (StopFlag) {
-      if (RootLegalCount > 1) result = score;
-      return n;
-    }
-    if (n > 5) print_pv(score);
-    result = score;
-    if (n + 1 > DepthLimit || n + 1 > SearchDepthCap) return n + 1;
-  }
-}
-
 }  // namespace
 
-void bench_command(const char*) {
+// Each position searched with full windows to the depth "go depth" last set,
+// for at most BENCH_SECONDS; the depth averaged is the iteration each
+// search ended in.
+void console_bench_command(const char*) {
   int64_t total_depth = 0;
   uint64_t total_rate = 0;
-  int result = 0;
   for (const char* fen : BenchPositions) {
     print_text("position   %s\n", fen);
     read_fen(fen);
-    StopTime = clock_ms() + 1000 * BENCH_SECONDS;
-    new_search();
-    total_depth += bench_search(result);
+    SearchLimits request;
+    request.depth = ConsoleDepth;
+    request.stop_time = clock_ms() + 1000 * BENCH_SECONDS;
+    request.style = CONSOLE_BENCH_STYLE;
+    total_depth += iterate(request);
     if (ExitStatus >= 0) return;
-    print_pv(result);
-    print_summary();
     total_rate += NodeCount / BENCH_SECONDS;
   }
   print_text("Averages: \n");
@@ -74,17 +58,16 @@ void bench_command(const char*) {
 
 // Each bench position searched as "go depth" searches it, one after the
 // other on one table; the node total is the engine's signature.
-int fixed_depth_bench() {
+int signature_bench() {
   uint64_t nodes = 0;
   SearchReadsInput = false;
   const int64_t start = clock_ms();
   for (const char* fen : BenchPositions) {
     print_text("position   %s\n", fen);
     read_fen(fen);
-    SearchMode = 0;
-    StopTime = INT64_MAX;
-    SearchDepth = FIXED_BENCH_DEPTH;
-    iterate();
+    SearchLimits request;
+    request.depth = FIXED_BENCH_DEPTH;
+    iterate(request);
     nodes += NodeCount;
   }
   const int64_t elapsed = std::max<int64_t>(clock_ms() - start, 1);

@@ -158,7 +158,7 @@ const Command Commands[] = {
     {"eval", eval_command, NEEDS_KINGS},
     {"hint", hint_command, NEEDS_PLAYABLE},
     {"think", think_command, NEEDS_PLAYABLE},
-    {"bench", bench_command, NEEDS_ANY_BOARD},
+    {"bench", console_bench_command, NEEDS_ANY_BOARD},
     {"perft", perft_command, NEEDS_PLAYABLE},
     {"attacks", attacks_command, NEEDS_KINGS},
     {"hung", hung_command, NEEDS_KINGS},
@@ -205,24 +205,15 @@ bool position_usable(PositionNeeds needs) {
   return !fault;
 }
 
-int read_line(char* buffer, int size, FILE* stream) {
-  int count = 0;
-  for (;;) {
-    const int c = std::getc(stream);
-    if (c == EOF) {
-      ExitStatus = 1;
-      return -1;
-    }
-    if (c == '\n') break;
-    if (count < size - 1) buffer[count++] = char(c);
-  }
-  buffer[count] = 0;
+int read_line(char* buffer, int size) {
+  const int count = input_read_line(buffer, size);
+  if (count < 0) ExitStatus = 1;
   return count;
 }
 
 int run_command_loop() {
   while (ExitStatus < 0) {
-    if (!take_pending_line(InputLine, INPUT_LINE_SIZE)) read_line(InputLine, INPUT_LINE_SIZE, stdin);
+    if (!take_pending_line(InputLine, INPUT_LINE_SIZE)) read_line(InputLine, INPUT_LINE_SIZE);
     if (ExitStatus < 0) dispatch_command(InputLine);
   }
   return ExitStatus;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "driver/input.h"
 #include "position/history.h"
 #include "position/output.h"
 #include "search/search.h"
@@ -30,14 +31,14 @@ inline bool command_has_room(bool making_move) {
   return SearchPly < PLY_RECORDS - 1 && !(making_move && GamePly >= MAX_COMMAND_GAME_PLY);
 }
 
-inline constexpr int INPUT_LINE_SIZE = 4096;
 // The current input line, shared with the search's input polling.
 inline char InputLine[INPUT_LINE_SIZE];
 
-// Reads one line (without its line feed) into `buffer`; returns the number of
-// characters stored. At most size - 1 are kept: the rest of a longer line is
-// read and dropped. At end of input it sets ExitStatus to 1 and returns -1.
-int read_line(char* buffer, int size, FILE* stream);
+// Reads one line of input (without its line feed) into `buffer`; returns the
+// number of characters stored. At most size - 1 are kept: the rest of a
+// longer line is read and dropped. At end of input it sets ExitStatus to 1
+// and returns -1.
+int read_line(char* buffer, int size);
 // Reads lines from standard input and runs them until the program must end;
 // returns its exit status. The whole of main after start-up.
 int run_command_loop();

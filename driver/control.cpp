@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int64_t NO_STOP_TIME = std::numeric_limits<int64_t>::max();
-constexpr int32_t MAX_GO_DEPTH = 255;  // 4 x depth fits the table's 16-bit depth
 constexpr int RATE_INTERVAL_MS = 5000;
 constexpr int WAIT_TIMEOUT_MS = 1000;
 constexpr int LINES_PER_POLL = 256;
@@ -85,7 +83,7 @@ void print_best_move() {
   SearchPly = 0;
   restart_move_list();
   Move best = RootLineLength > 0 ? RootLine[0] : 0;
-  if (!is_legal_here(best)) best = first_legal_move();
+  if (!is_legal_here(best)) best = first_root_move();
   if (!best) {
     print_uci("bestmove 0000\n");
     return;
@@ -104,14 +102,15 @@ void print_best_move() {
 
 // "searchmoves m1 m2 ...": the legal root moves listed, up to the first word
 // that is none.
-void read_root_moves(const char* list) {
+void read_root_moves(const char* list, SearchLimits& request) {
   SearchPly = 0;
-  RootMoveCount = 0;
-  for (const char* p = skip_space(list); *p && RootMoveCount < MAX_ROOT_MOVES;) {
+  int32_t& count = request.root_move_count;
+  count = 0;
+  for (const char* p = skip_space(list); *p && count < MAX_ROOT_MOVES;) {
     restart_move_list();
     const Move move = text_to_move(p);
     if (!move || !is_legal_move(move)) break;
-    RootMoves[RootMoveCount++] = move;
+    request.root_moves[count++] = move;
     while (*p && !is_space(*p)) ++p;
     p = skip_space(p);
   }
@@ -119,10 +118,10 @@ void read_root_moves(const char* list) {
 
 // The level of "UCI_Elo" for this "go": its node budget, or the node limit
 // of "go nodes" when that is lower.
-void play_at_level() {
-  SearchLevel = level_for(LevelElo);
-  LevelSearch = true;
-  NodeLimit = NodeLimit != 0 ? std::min(NodeLimit, SearchLevel.nodes) : SearchLevel.nodes;
+void play_at_level(SearchLimits& request) {
+  request.level_elo = std::clamp(LevelElo, MIN_LEVEL_ELO, MAX_LEVEL_ELO);
+  const uint64_t budget = level_for(request.level_elo).nodes;
+  request.nodes = request.nodes != 0 ? std::min(request.nodes, budget) : budget;
 }
 
 }  // namespace
@@ -143,14 +142,7 @@ bool take_pending_line(char* buffer, int size) {
 
 void clear_pending_lines() { PendingStart = PendingBytes = 0; }
 
-void clear_go_limits() {
-  NodeLimit = 0;
-  MateLimit = 0;
-  RootMoveCount = 0;
-  LevelSearch = false;
-}
-
-void allocate_time() {
+int64_t allocate_time(int32_t mode) {
   int64_t share;
   if (MovesToGo != 0) share = 8 * (TimeLeft / MovesToGo) / 10;
   else if (GamePly <= 39) share = TimeLeft / 40;
@@ -162,29 +154,29 @@ void allocate_time() {
   share += std::min(Increment * INCREMENT_SHARE_NUM / INCREMENT_SHARE_DEN, std::max<int64_t>(room, 0));
   share = std::max<int64_t>(share - MoveOverhead, 0);
   TimeLeft -= share;
-  if (SearchMode & SEARCH_PONDER) {
+  if (mode & SEARCH_PONDER) {
     const int64_t extra = TimeLeft / 100;
     TimeLeft -= extra;
     share += extra;
   }
   const int64_t now = clock_ms();
-  StopTime = now + share;
-  if (UciMode) return;
-  print_text("cur_time: %" PRId64 "    stop_time: %" PRId64 " \n", now, StopTime);
+  const int64_t stop_time = now + share;
+  if (UciMode) return stop_time;
+  print_text("cur_time: %" PRId64 "    stop_time: %" PRId64 " \n", now, stop_time);
   print_text("Using %" PRId64 ".%03" PRId64 "  secs out of %" PRId64 ".%03" PRId64
               " time left\n",
               share / 1000, share % 1000, TimeLeft / 1000, TimeLeft % 1000);
+  return stop_time;
 }
 
-void read_go_parameters(const char* args) {
-  SearchMode = 0;
+void read_go_parameters(const char* args, SearchLimits& request) {
+  request = SearchLimits{};
   MovesToGo = 0;
   Increment = 0;
-  clear_go_limits();
   const char* found;
   bool own_clock = false;
-  if (std::strstr(args, "ponder")) SearchMode = SEARCH_PONDER;
-  if (std::strstr(args, "infinite")) SearchMode |= SEARCH_INFINITE;
+  if (std::strstr(args, "ponder")) request.mode = SEARCH_PONDER;
+  if (std::strstr(args, "infinite")) request.mode |= SEARCH_INFINITE;
   if ((found = std::strstr(args, "wtime")) && SideToMove == WHITE) {
     TimeLeft = std::max(value_after(found, "wtime"), 0);
     own_clock = true;
@@ -201,15 +193,15 @@ void read_go_parameters(const char* args) {
     const char* text = found + std::strlen("movestogo");
     print_text("got %d from line %s\n", MovesToGo, *text ? skip_space(text + 1) : text);
   }
-  SearchDepth = DEFAULT_DEPTH_LIMIT;
   if ((found = std::strstr(args, "depth")))
-    DepthLimit = SearchDepth = std::min(value_after(found, "depth"), MAX_GO_DEPTH);
+    ConsoleDepth = request.depth = std::min(value_after(found, "depth"), MAX_ITERATION);
   if ((found = std::strstr(args, "nodes")))
-    NodeLimit = uint64_t(std::max(value_after(found, "nodes"), 1));
+    request.nodes = uint64_t(std::max(value_after(found, "nodes"), 1));
   if ((found = std::strstr(args, "mate")))
-    MateLimit = std::clamp(value_after(found, "mate"), 1, MAX_GO_DEPTH);
-  if ((found = std::strstr(args, "searchmoves"))) read_root_moves(found + std::strlen("searchmoves"));
-  if (LimitStrength) play_at_level();
+    request.mate = std::clamp(value_after(found, "mate"), 1, MAX_ITERATION);
+  if ((found = std::strstr(args, "searchmoves")))
+    read_root_moves(found + std::strlen("searchmoves"), request);
+  if (LimitStrength) play_at_level(request);
 
   // The stop time: "movetime", the side to move's clock, or none for a
   // search bounded by depth, nodes, mate or "stop" alone. Nothing of an
@@ -217,33 +209,30 @@ void read_go_parameters(const char* args) {
   if ((found = std::strstr(args, "movetime"))) {
     const int64_t movetime = std::max(value_after(found, "movetime"), 0);
     const int64_t reserve = std::min(MOVETIME_RESERVE_MS, movetime / 10) + MoveOverhead;
-    StopTime = clock_ms() + std::max<int64_t>(movetime - reserve, 0);
+    request.stop_time = clock_ms() + std::max<int64_t>(movetime - reserve, 0);
   } else if (own_clock) {
-    allocate_time();
-  } else {
-    StopTime = NO_STOP_TIME;
+    request.stop_time = allocate_time(request.mode);
   }
 }
 
 void go_command(const char* args) {
-  read_go_parameters(args);
-  iterate();
+  SearchLimits request;
+  read_go_parameters(args, request);
+  iterate(request);
   // Pondering or infinite: hold the answer until "stop" or "ponderhit".
   while (SearchMode != 0 && ExitStatus < 0)
-    if (input_wait(WAIT_TIMEOUT_MS)) handle_search_input();
-  clear_go_limits();
-  if (ExitStatus >= 0) return;
-  print_best_move();
+    if (input_line_wait(WAIT_TIMEOUT_MS)) handle_search_input();
+  if (ExitStatus < 0) print_best_move();
 }
 
 namespace {
 
 // A console search: the given seconds, to the depth "go depth" last set.
 void console_search(int64_t seconds) {
-  StopTime = clock_ms() + 1000 * seconds;
-  SearchMode = 0;
-  SearchDepth = DepthLimit;
-  iterate();
+  SearchLimits request;
+  request.stop_time = clock_ms() + 1000 * seconds;
+  request.depth = ConsoleDepth;
+  iterate(request);
 }
 
 }  // namespace
@@ -253,7 +242,7 @@ void think_command(const char* args) { console_search(std::max(read_number(args)
 void hint_command(const char*) { console_search(HINT_SECONDS); }
 
 bool handle_search_input() {
-  if (read_line(InputLine, INPUT_LINE_SIZE, stdin) < 0) return true;  // end of input
+  if (read_line(InputLine, INPUT_LINE_SIZE) < 0) return true;  // end of input
   const char* line = skip_space(InputLine);
   if (!*line) return false;
   if (starts_with_keyword(line, "stop")) {
@@ -293,18 +282,20 @@ bool handle_search_input() {
 void search_poll() {
   if (!is_main_thread()) {
     publish_nodes();
-    if (NodeLimit != 0 && searched_nodes() >= NodeLimit) StopFlag = true;
+    if (Limits.nodes != 0 && FirstIterationDone && searched_nodes() >= Limits.nodes) StopFlag = true;
     return;
   }
   publish_nodes();
   const int64_t now = clock_ms();
   // Every line waiting is read, up to a bound that keeps the search going
   // under a flood of input, so that "stop" behind kept lines acts at once.
-  for (int n = 0; n < LINES_PER_POLL && !StopFlag && SearchReadsInput && input_ready(); ++n)
+  for (int n = 0; n < LINES_PER_POLL && !StopFlag && SearchReadsInput && input_line_waiting(); ++n)
     if (handle_search_input()) StopFlag = true;
   if (ExitStatus >= 0) return;
-  if (SearchMode == 0 && now >= StopTime) StopFlag = true;
-  if (NodeLimit != 0 && searched_nodes() >= NodeLimit) StopFlag = true;
+  if (FirstIterationDone) {
+    if (SearchMode == 0 && now >= StopTime) StopFlag = true;
+    if (Limits.nodes != 0 && searched_nodes() >= Limits.nodes) StopFlag = true;
+  }
   if (now > std::max(RateTime, SearchStartTime) + RATE_INTERVAL_MS) {
     RateTime = now;
     print_node_rate();

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "search/search.h"
+
 // Clock state of "go": the side to move's time as last received (less the
 // allocations since) and the moves to the next time control (0: none).
 inline int64_t TimeLeft;
@@ -19,8 +21,10 @@ inline int64_t MoveOverhead;
 // takes no input, turns it off.
 inline bool SearchReadsInput = true;
 
-// "go nodes": the node count at which the search stops (0: none).
-inline uint64_t NodeLimit;
+// The depth that "go depth" last set, in plies: the iteration limit of the
+// console searches ("think", "hint", "bench"). A "go" is bounded only by
+// its own parameters.
+inline int32_t ConsoleDepth = DEFAULT_SEARCH_DEPTH;
 
 // "UCI_LimitStrength" and "UCI_Elo": whether "go" plays at a level, and at
 // which rating. The rating alone changes nothing.
@@ -28,20 +32,21 @@ inline bool LimitStrength;
 inline int32_t LevelElo;
 
 void go_command(const char* args);
-// The parameters of "go": modes, clock, limits and the stop time.
-void read_go_parameters(const char* args);
-// Drops the limits of one "go" that later searches must not inherit.
-void clear_go_limits();
+// The search that "go" asks for: modes, limits and the stop time from the
+// parameters and the clock.
+void read_go_parameters(const char* args, SearchLimits& request);
 void think_command(const char* args);
 void hint_command(const char* args);
-void bench_command(const char* args);
-// "tarvex bench": a fixed-depth search of each bench position; its last
-// line is "N nodes M nps". Returns the exit status.
-int fixed_depth_bench();
+// The console "bench": the bench positions searched for a few seconds each,
+// then the average depth and node rate.
+void console_bench_command(const char* args);
+// "tarvex bench": a fixed-depth search of each bench position, the engine's
+// signature; its last line is "N nodes M nps". Returns the exit status.
+int signature_bench();
 
-// Sets StopTime from TimeLeft, MovesToGo and GamePly; prints the allocation
-// at the console.
-void allocate_time();
+// The stop time of a move from TimeLeft, MovesToGo and GamePly (a little
+// more when pondering); prints the allocation at the console.
+int64_t allocate_time(int32_t mode);
 // Reads one line during a search and acts on it; true when the search must
 // stop.
 bool handle_search_input();

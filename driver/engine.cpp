@@ -53,20 +53,17 @@ void reset_position() {
 
 void reset_search() {
   new_search();  // stop flag, counters, history, lines, iteration depth
-  DepthLimit = SearchDepth = DEFAULT_DEPTH_LIMIT;
-  SearchDepthCap = 255;
+  Limits = SearchLimits{};
+  ConsoleDepth = DEFAULT_SEARCH_DEPTH;
+  IterationCap = MAX_ITERATION;
   SearchMode = 0;
   StopTime = 0;
   RootLegalCount = 0;
-  MateLimit = 0;
-  RootMoveCount = 0;
   TransAge = 0;
   TimeLeft = 0;
   MovesToGo = 0;
   Increment = 0;
   clear_pending_lines();
-  NodeLimit = 0;
-  LevelSearch = false;
   seed_level_random(0);
   // The start-up table, cleared; a case may have resized it.
   if (TransMegabytes == START_TABLE_MEGABYTES) tt_clear();

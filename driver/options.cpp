@@ -42,7 +42,12 @@ void set_hash(int64_t megabytes) {
 // Pondering follows "go ponder"; the option only tells the GUI it may ask.
 void set_ponder(int64_t) {}
 void set_multi_pv(int64_t lines) { MultiPvCount = int32_t(lines); }
-void clear_hash(int64_t) { tt_clear(); }
+// "Clear Hash": the table and the killers every search thread carries from
+// search to search, so that the next search is the one a fresh engine makes.
+void clear_hash(int64_t) {
+  tt_clear();
+  forget_killers();
+}
 void set_move_overhead(int64_t ms) { MoveOverhead = ms; }
 void set_threads(int64_t count) { set_thread_count(int(count)); }
 void set_chess960(int64_t on) { Chess960 = on != 0; }

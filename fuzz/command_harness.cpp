@@ -80,7 +80,7 @@ std::string capped_setoption(const std::string& line) {
 
 // The line as the command loop sees it (cut at a zero byte and at the
 // reader's limit), with its costly requests capped. Searches are cut by
-// SearchDepthCap instead.
+// IterationCap instead.
 std::string capped_line(const char* begin, size_t length) {
   const std::string line(begin, strnlen(begin, std::min<size_t>(length, INPUT_LINE_SIZE - 1)));
   const size_t perft_args = arguments_of(line, "perft");
@@ -136,10 +136,10 @@ void run_command_input(const uint8_t* data, size_t size) {
       close(writer_fd);
     });
   }
-  std::clearerr(stdin);
+  input_restart();
 
   reset_engine_state();
-  SearchDepthCap = FUZZ_SEARCH_DEPTH;
+  IterationCap = FUZZ_SEARCH_DEPTH;
   run_command_loop();
   require_sound_position("after the command loop");
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "driver/commands.h"
+#include "driver/control.h"
 #include "driver/engine.h"
 #include "eval/evaluate.h"
 #include "eval/see.h"
@@ -14,6 +15,7 @@
 #include "position/board.h"
 #include "position/castling.h"
 #include "position/makemove.h"
+#include "search/search.h"
 
 namespace {
 
@@ -94,9 +96,29 @@ void walk_moves(int depth, bool key_known) {
   }
 }
 
+// A two-ply search of the position read; its move must be a legal one.
+// Only the depth ends it: the fuzzer's own standard input is not read.
+void search_position() {
+  SearchReadsInput = false;
+  SearchLimits request;
+  request.depth = 2;
+  iterate(request);
+  SearchReadsInput = true;
+  require_sound_position("after the search");
+  SearchPly = 0;
+  restart_move_list();
+  const Move legal = first_legal_move();
+  if (legal && !(RootLineLength > 0 && is_legal_here(RootLine[0])))
+    fail("the search left no legal best move", RootLineLength > 0 ? RootLine[0] : 0);
+}
+
 }  // namespace
 
-void run_fen_input(const uint8_t* data, size_t size) {
+namespace {
+
+// Reads the text as a FEN and walks its moves; false when the position
+// cannot be played.
+bool read_and_walk(const uint8_t* data, size_t size) {
   static bool ready = false;
   if (!ready) reset_engine_state();
   ready = true;
@@ -110,7 +132,16 @@ void run_fen_input(const uint8_t* data, size_t size) {
   Chess960 = size % 2 == 1;
   const bool read = read_fen(text.get()) == 0;
   require_sound_position("after read_fen");
-  if (!position_usable(NEEDS_PLAYABLE)) return;
+  if (!position_usable(NEEDS_PLAYABLE)) return false;
   prepare_root_ply();
   walk_moves(WALK_DEPTH, read);
+  return true;
+}
+
+}  // namespace
+
+void run_fen_input(const uint8_t* data, size_t size) { read_and_walk(data, size); }
+
+void run_fen_search_input(const uint8_t* data, size_t size) {
+  if (read_and_walk(data, size)) search_position();
 }

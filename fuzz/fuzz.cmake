@@ -1,7 +1,8 @@
 # The fuzz harnesses. Every build has fuzz_replay, which runs the seed corpus
 # and the minimised findings through them (the test fuzz_corpus_replay).
 # -DTARVEX_FUZZ=ON with clang++ also builds the libFuzzer targets
-# fuzz_commands and fuzz_fen; tools/fuzz.sh configures and runs them.
+# fuzz_commands, fuzz_fen and fuzz_fen_tables (the FEN target with the
+# shared tables and helper threads); tools/stress/fuzz.sh configures and runs them.
 set(FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 option(TARVEX_FUZZ "Build the libFuzzer targets (needs clang++)" OFF)
 
@@ -20,12 +21,14 @@ if(TARVEX_FUZZ)
     target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link,${FUZZ_SANITIZERS}
                            -fno-sanitize-recover=all -fno-omit-frame-pointer)
   endforeach()
-  foreach(target fuzz_commands fuzz_fen)
+  foreach(target fuzz_commands fuzz_fen fuzz_fen_tables)
     add_executable(${target} ${FUZZ_DIR}/${target}.cpp)
     target_link_libraries(${target} PRIVATE fuzz_harness)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer,${FUZZ_SANITIZERS})
     target_link_options(${target} PRIVATE -fsanitize=fuzzer,${FUZZ_SANITIZERS})
   endforeach()
+  target_compile_definitions(fuzz_fen_tables PRIVATE
+    TARVEX_SYZYGY_DIR="${CMAKE_SOURCE_DIR}/../shared/data/syzygy")
 else()
   add_executable(fuzz_replay ${FUZZ_DIR}/replay.cpp)
   target_link_libraries(fuzz_replay PRIVATE fuzz_harness)

@@ -20,6 +20,9 @@ void run_command_input(const uint8_t* data, size_t size);
 // The bytes are read as FEN text. The position must stay sound and, when it
 // can be played, so must every line of two moves from it.
 void run_fen_input(const uint8_t* data, size_t size);
+// The same, and then a search of two plies (with whatever tables and
+// threads the target set up), whose best move must be legal.
+void run_fen_search_input(const uint8_t* data, size_t size);
 
 // Aborts, naming `where`, unless the board, the piece lists and the ply
 // counters are consistent.

@@ -102,12 +102,17 @@ const char* read_castling(const char* p) {
     }
   }
   if (Chess960) Castling = CastlingSetup(king_file, rook_file);
+  // A longer field's extra characters are passed over, so that the
+  // en-passant field is read where it stands.
+  while (*p && *p != ' ') ++p;
   if (*p == 0) return p;
   return p + 1;
 }
 
+// Only a square of the board is kept: any other text leaves NO_SQUARE, so
+// no later reader can index with it.
 void read_en_passant(const char* p) {
-  if (p[0] == 0 || p[0] == '-' || p[1] == 0) return;
+  if (p[0] < 'a' || p[0] > 'h' || p[1] < '1' || p[1] > '8') return;
   EnPassant = (p[0] - 'a') + (p[1] - '1') * 16;
 }
 

@@ -19,6 +19,12 @@ MoveText move_to_text(Move move) {
   return result;
 }
 
+// Chess960 writes castling as the king taking its own rook. Standard chess
+// writes the king's step, unless the king does not move or steps to a
+// neighbour (a setup Chess960 read): that text would name no move, or a
+// plain king move, so the king takes its rook there too.
 int written_to_square(Move move) {
-  return Chess960 && (move & MOVE_CASTLE) ? castling_rule(move).rook_from : move_to(move);
+  if (!(move & MOVE_CASTLE)) return move_to(move);
+  const CastlingRule& c = castling_rule(move);
+  return Chess960 || king_distance(c.king_from, c.king_to) <= 1 ? c.rook_from : c.king_to;
 }

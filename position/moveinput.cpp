@@ -38,11 +38,9 @@ Move text_to_move(const char* text) {
   if (to < 0) return 0;
   if (SearchPly >= PLY_RECORDS - 1) return 0;
   const uint32_t promotion = promotion_bit(text[4]);
-  if (!Chess960)
-    return find_generated_move(uint32_t(to) | uint32_t(from) << 8 | promotion, MOVE_IDENTITY_MASK);
-  // Chess960 compares the squares as each move is written: castling as the
-  // king taking its own rook, so a king step that shares both squares with
-  // a castling move (king b1, rook a1: b1c1) stays the step.
+  // The squares are compared as each move is written (written_to_square):
+  // a king step that shares both squares with a castling move (king b1,
+  // rook a1: b1c1) stays the step.
   generate_moves();
   for (int i = ply_list_start(SearchPly); i < ply_list_end(SearchPly); ++i) {
     const Move m = MoveStack[i].move;

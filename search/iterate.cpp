@@ -45,9 +45,9 @@ bool among_lines(Move move, int count) {
 bool excluded_root_move(Move move) {
   if (among_lines(move, LinesDone)) return true;
   if (tb_root_excludes(move)) return true;
-  if (RootMoveCount == 0) return false;
-  const Move* const begin = RootMoves;
-  const Move* const end = begin + RootMoveCount;
+  if (Limits.root_move_count == 0) return false;
+  const Move* const begin = Limits.root_moves;
+  const Move* const end = begin + Limits.root_move_count;
   return std::find(begin, end, move) == end;
 }
 
@@ -72,7 +72,7 @@ int searchable_root_moves() {
 
 // A mate in MateLimit moves or fewer for the side to move.
 bool mate_limit_reached(int score) {
-  return MateLimit > 0 && score > MATE_BAND && (MATE_SCORE + 1 - score) / 2 <= MateLimit;
+  return Limits.mate > 0 && score > MATE_BAND && (MATE_SCORE + 1 - score) / 2 <= Limits.mate;
 }
 
 // How a root score relates to the window it was searched with.
@@ -115,18 +115,22 @@ struct StopResult {
 // its last search was whole and inside its window; the line is then in
 // Lines[LinesDone]. After a stop, `stop` holds what one line reports: the
 // stopped search counts once two root moves were searched; otherwise the
-// failed window's result stands, or the previous iteration's.
-bool search_line(int n, StopResult& stop) {
+// failed window's result stands, or the previous iteration's; a search
+// that was whole when the stop came stands as it is. A line that
+// ends the first iteration arms the limits when it is whole.
+bool search_line(int n, StopResult& stop, bool ends_first_iteration = false) {
   // The line's previous move is its hash move.
   const RootLineResult& before = Previous[LinesDone];
   restore_root_line(before);
   int alpha = -INFINITE_SCORE, beta = INFINITE_SCORE;
-  if (n > 1) {
+  if (n > 1 && !Limits.style.full_windows) {
     alpha = std::max(before.score - ASPIRATION, -INFINITE_SCORE);
     beta = std::min(before.score + ASPIRATION, +INFINITE_SCORE);
   }
   int score = search_root(ONE_PLY * n, alpha, beta);
   bool whole = !StopFlag;  // every root move was searched
+  // The first iteration's window is the full one: whole, it is complete.
+  if (ends_first_iteration && whole) FirstIterationDone = true;
   search_poll();
   const int bound = window_bound(score, alpha, beta);
   if (bound != BOUND_EXACT) whole = false;
@@ -138,14 +142,16 @@ bool search_line(int n, StopResult& stop) {
     whole = !StopFlag;
     search_poll();
     if (StopFlag) {
-      stop = RootLegalCount > 1 ? StopResult{wide, n, BOUND_EXACT} : StopResult{score, n, bound};
+      stop = RootLegalCount > 1 || whole ? StopResult{wide, n, BOUND_EXACT}
+                                         : StopResult{score, n, bound};
       if (whole) save_root_line(Lines[LinesDone], wide, n);
       return whole;
     }
     score = wide;
   } else if (StopFlag) {
-    stop = RootLegalCount > 1 ? StopResult{score, n, bound}
-                              : StopResult{before.score, n - 1, BOUND_EXACT};
+    // A search that was whole before the stop came is this iteration's.
+    stop = RootLegalCount > 1 || whole ? StopResult{score, n, bound}
+                                       : StopResult{before.score, n - 1, BOUND_EXACT};
   }
   if (whole) save_root_line(Lines[LinesDone], score, n);
   return whole;
@@ -154,7 +160,8 @@ bool search_line(int n, StopResult& stop) {
 // The largest iteration of the search: its depth, or twice the mate
 // distance, within the cap.
 int iteration_limit() {
-  return std::min(MateLimit > 0 ? std::min(2 * MateLimit, 255) : SearchDepth, SearchDepthCap);
+  return std::min(Limits.mate > 0 ? std::min(2 * Limits.mate, MAX_ITERATION) : Limits.depth,
+                  IterationCap);
 }
 
 // What one thread resets for a search.
@@ -187,10 +194,71 @@ void take_deeper_helper_line(int& reported, const StopResult& last) {
   restore_root_line(Lines[0]);
 }
 
+// The deepening loop of every search thread: iterations from `first_depth`
+// to the limit, each searching its lines in order, each line with the moves
+// of the lines before it left out. The main thread prints each completed
+// iteration from the style's first printed one on; a helper prints nothing,
+// leaves a depth that half of the helpers already search to them and keeps
+// its last completed line in `result`. Returns the lines of Lines to report
+// (0: `last` holds what to print) and sets `ended` to the iteration the
+// search ended in.
+int deepen(int first_depth, int line_count, StopResult& last, int& ended,
+           RootLineResult* result) {
+  const bool main = is_main_thread();
+  const int depth_limit = iteration_limit();
+  int reported = 0;
+  for (int n = std::min(first_depth, depth_limit);; ++n) {
+    while (!main && n < depth_limit && 2 * helpers_at_depth(n) >= thread_count() - 1) ++n;
+    IterationDepth = ended = n;
+    std::copy(Lines, Lines + line_count, Previous);
+    if (!main) enter_depth(n);
+    int first_line_legal = 0;
+    for (LinesDone = 0; LinesDone < line_count; ++LinesDone) {
+      const bool whole = search_line(n, last, main && n == 1 && LinesDone + 1 == line_count);
+      if (LinesDone == 0) first_line_legal = RootLegalCount;
+      if (StopFlag) {
+        if (whole) ++LinesDone;
+        break;
+      }
+    }
+    if (!main) leave_depth(n);
+    // Several lines keep the whole ones; one line, or none kept, prints the
+    // stop result with the root line as the stopped search left it.
+    if (StopFlag) {
+      reported = MultiLine ? merge_previous_lines(line_count) : 0;
+      if (reported > 0) restore_root_line(Lines[0]);
+      break;
+    }
+
+    // Line 1 gives the best move.
+    restore_root_line(Lines[0]);
+    reported = line_count;
+    ended = n + 1;
+    if (result) *result = Lines[0];
+    // A single reply to check ends a timed search after iteration 4.
+    if (main && n > 3 && first_line_legal == 1 && in_check(SideToMove) && SearchMode == 0) break;
+    if (main && n >= Limits.style.first_printed) print_lines(line_count);
+    if (n + 1 > depth_limit || mate_limit_reached(Lines[0].score)) break;
+  }
+  LinesDone = 0;
+  return reported;
+}
+
+// Everything one search sets up before its first iteration: the request's
+// limits and clock, the per-search state and the root filter.
+void start_search(const SearchLimits& request) {
+  if (&request != &Limits) Limits = request;
+  SearchMode = request.mode;
+  StopTime = request.stop_time;
+  new_search();
+  tb_filter_root();
+}
+
 }  // namespace
 
 void new_search() {
   StopFlag = false;
+  FirstIterationDone = false;
   new_thread_search();
   tt_new_search();
   clear_helper_nodes();
@@ -200,22 +268,24 @@ void new_search() {
 void helper_iterate(int first_depth, RootLineResult& result) {
   new_thread_search();
   StopResult last = {0, 0, BOUND_EXACT};
-  const int depth_limit = iteration_limit();
-  if (depth_limit <= 0 || root_without_moves(last.score)) return;
+  int ended = 0;
+  if (iteration_limit() <= 0 || root_without_moves(last.score)) return;
   Lines[0] = {};
-  for (int n = std::min(first_depth, depth_limit); n <= depth_limit; ++n) {
-    // A depth that half of the helpers already search is left to them.
-    while (n < depth_limit && 2 * helpers_at_depth(n) >= thread_count() - 1) ++n;
-    IterationDepth = n;
-    Previous[0] = Lines[0];
-    enter_depth(n);
-    const bool whole = search_line(n, last);
-    leave_depth(n);
-    if (!whole) return;  // stopped
-    restore_root_line(Lines[0]);
-    result = Lines[0];
-    if (mate_limit_reached(Lines[0].score)) return;
+  deepen(first_depth, 1, last, ended, &result);
+}
+
+Move first_root_move() {
+  SearchPly = 0;
+  restart_move_list();
+  generate_moves();
+  Move first = 0;
+  for (int i = ply_list_start(0); i < ply_list_end(0); ++i) {
+    const Move move = MoveStack[i].move;
+    if (!is_legal_move(move)) continue;
+    if (!excluded_root_move(move)) return move;
+    if (!first) first = move;
   }
+  return first;
 }
 
 // Searches the root moves: no table, no null move, no pruning; only checking
@@ -257,63 +327,37 @@ int search_root(int depth, int alpha, int beta) {
   return RootBestScore;
 }
 
-// Iteration n searches its lines in order, each with the moves of the lines
-// before it left out. One line is the plain search.
-void iterate() {
-  new_search();
-  tb_filter_root();
+int iterate(const SearchLimits& request) {
+  start_search(request);
   StopResult last = {0, 0, BOUND_EXACT};  // printed when no lines are reported
   int reported = 0;                       // the lines of Lines printed at the end
   int played = 0;                         // the line whose move is played
-  const int depth_limit = iteration_limit();
-  if (depth_limit > 0 && !root_without_moves(last.score)) {
-    const int wanted = LevelSearch ? std::max(MultiPvCount, SearchLevel.lines) : MultiPvCount;
+  int ended = 1;                          // the iteration the search ended in
+  const bool level = Limits.level_elo > 0;
+  const Level plays = level ? level_for(Limits.level_elo) : Level{};
+  if (iteration_limit() > 0 && !root_without_moves(last.score)) {
+    const int wanted = Limits.style.alone ? 1 : std::max(MultiPvCount, plays.lines);
     MultiLine = wanted > 1;
     const int line_count = MultiLine ? std::min(wanted, searchable_root_moves()) : 1;
     std::memset(Lines, 0, sizeof Lines[0] * size_t(line_count));
-    start_helpers();
-    for (int n = 1;; ++n) {
-      IterationDepth = n;
-      std::copy(Lines, Lines + line_count, Previous);
-      int first_line_legal = 0;
-      for (LinesDone = 0; LinesDone < line_count; ++LinesDone) {
-        const bool whole = search_line(n, last);
-        if (LinesDone == 0) first_line_legal = RootLegalCount;
-        if (StopFlag) {
-          if (whole) ++LinesDone;
-          break;
-        }
-      }
-      // Several lines keep the whole ones; one line, or none kept, prints the
-      // stop result with the root line as the stopped search left it.
-      if (StopFlag) {
-        reported = MultiLine ? merge_previous_lines(line_count) : 0;
-        if (reported > 0) restore_root_line(Lines[0]);
-        break;
-      }
-
-      // Line 1 gives the best move.
-      restore_root_line(Lines[0]);
-      reported = line_count;
-      // A single reply to check ends a timed search after iteration 4.
-      if (n > 3 && first_line_legal == 1 && in_check(SideToMove) && SearchMode == 0) break;
-      if (n > 2) print_lines(line_count);
-      if (n + 1 > depth_limit || mate_limit_reached(Lines[0].score)) break;
-    }
-    LinesDone = 0;
-    stop_helpers();
-    if (!MultiLine && thread_count() > 1) take_deeper_helper_line(reported, last);
+    // A level plays as it does at one thread: its node budget is its own.
+    const bool helpers = thread_count() > 1 && !level && !Limits.style.alone;
+    if (helpers) start_helpers();
+    reported = deepen(1, line_count, last, ended, nullptr);
+    if (helpers) stop_helpers();
+    if (!MultiLine && helpers) take_deeper_helper_line(reported, last);
     // A level plays one of the lines reported, not always the best.
-    if (LevelSearch && reported > 0) {
-      played = choose_level_line(Lines, reported);
+    if (level && reported > 0) {
+      played = choose_level_line(plays, Lines, reported);
       restore_root_line(Lines[played]);
     }
   }
   // A "quit" or the end of input during the search ends the program silently.
-  if (ExitStatus >= 0) return;
+  if (ExitStatus >= 0) return ended;
   if (reported > 0) print_lines(reported);
   // Another line than line 1 is printed once more, last, as the line played.
   if (played > 0) print_line(0, Lines[played].depth, Lines[played].score, BOUND_EXACT, RootLine);
   else if (reported == 0) print_line(0, last.depth, last.score, last.bound, RootLine);
   print_summary();
+  return ended;
 }

@@ -55,15 +55,15 @@ Level level_for(int32_t elo) {
           between(low->spread, high->spread, t), between(low->margin, high->margin, t)};
 }
 
-int choose_level_line(const RootLineResult* lines, int count) {
+int choose_level_line(const Level& level, const RootLineResult* lines, int count) {
   auto capped = [](int score) { return std::clamp(score, -LEVEL_SCORE_CAP, LEVEL_SCORE_CAP); };
   int best_score = capped(lines[0].score);
   for (int i = 1; i < count; ++i) best_score = std::max(best_score, capped(lines[i].score));
   int chosen = 0, chosen_value = 0;
   for (int i = 0; i < count; ++i) {
     const int loss = best_score - capped(lines[i].score);
-    if (i > 0 && loss > SearchLevel.margin) continue;
-    const int bonus = int(next_random() % uint64_t(SearchLevel.spread + 1));
+    if (i > 0 && loss > level.margin) continue;
+    const int bonus = int(next_random() % uint64_t(level.spread + 1));
     const int value = bonus - loss;
     if (i == 0 || value > chosen_value) {
       chosen = i;

@@ -12,9 +12,6 @@
 inline constexpr int32_t MIN_LEVEL_ELO = 1250;
 inline constexpr int32_t MAX_LEVEL_ELO = 2050;
 inline constexpr int32_t DEFAULT_LEVEL_ELO = 1500;
-// From this rating up a level never plays a line that scores a minor piece
-// (less a pawn) below the best one.
-inline constexpr int32_t UPPER_LEVEL_ELO = 1400;
 
 // How one level plays: the node budget of a move, the root lines it
 // searches and chooses from, the largest random bonus (centipawns) a line
@@ -25,14 +22,10 @@ struct Level {
   int32_t lines, spread, margin;
 };
 
-// The level of the running search, and whether it plays at it at all: set
-// by "go" from the options, cleared with the other limits of one "go".
-inline bool LevelSearch;
-inline Level SearchLevel;
-
-// The level that plays at about `elo`.
+// The level that plays at about `elo` (a search's Limits.level_elo).
 Level level_for(int32_t elo);
-// The index of the line to play among lines[0 .. count): line 0 scores best.
-int choose_level_line(const RootLineResult* lines, int count);
+// The index of the line the level plays among lines[0 .. count): line 0
+// scores best.
+int choose_level_line(const Level& level, const RootLineResult* lines, int count);
 // Restarts the level's random numbers; the engine seeds them once at start.
 void seed_level_random(uint64_t seed);

@@ -5,6 +5,7 @@
 #include "movegen/movestack.h"
 #include "position/board.h"
 #include "search/search.h"
+#include "search/threads.h"
 
 namespace {
 
@@ -128,4 +129,9 @@ void record_cutoff(Move move, int depth, int score) {
   uint32_t& h = HistoryTable[SideToMove][move_from(move)][move_to(move)];
   h += uint32_t(depth);
   if (h > HistoryMax) HistoryMax = h;
+}
+
+void forget_killers() {
+  for (PlyRecord& record : PlyRecords) record.killer1 = record.killer2 = record.mate_killer = 0;
+  if (is_main_thread()) forget_helper_killers();
 }

@@ -35,34 +35,66 @@ inline constexpr int DEEPEST_PLY = MAX_SEARCH_PLY + 1;
 inline constexpr int32_t SEARCH_INFINITE = 1;
 inline constexpr int32_t SEARCH_PONDER = 2;
 
+// No search iterates beyond this many plies ("go depth" and "go mate" are
+// cut to it): four times it fits the table's 16-bit depth.
+inline constexpr int32_t MAX_ITERATION = 255;
+// The iterations of a search that names no depth, in plies.
+inline constexpr int32_t DEFAULT_SEARCH_DEPTH = 50;
+// A stop time that is never reached.
+inline constexpr int64_t NO_STOP_TIME = INT64_MAX;
+inline constexpr int MAX_ROOT_MOVES = 256;
+
+// How a search deepens and reports: the one thing that tells its callers
+// apart. Every search thread runs the same loop; helpers are always silent.
+struct SearchStyle {
+  // Every iteration with the widest window, without aspiration.
+  bool full_windows;
+  // The first iteration whose completed lines are printed.
+  int32_t first_printed;
+  // One line whatever "MultiPV" says, and no helper threads.
+  bool alone;
+};
+// "go", "think", "hint" and "tarvex bench".
+inline constexpr SearchStyle PLAY_STYLE = {false, 3, false};
+// The console "bench".
+inline constexpr SearchStyle CONSOLE_BENCH_STYLE = {true, 6, true};
+
+// What one search is asked to do. The command that starts a search fills
+// one in; iterate() copies it into Limits, SearchMode and StopTime before
+// anything else, so nothing of one search's limits reaches the next.
+struct SearchLimits {
+  int32_t depth = DEFAULT_SEARCH_DEPTH;  // iterations, in plies
+  int32_t mate = 0;                      // "go mate": moves to mate (0: none)
+  uint64_t nodes = 0;                    // nodes of all threads (0: none)
+  int32_t level_elo = 0;                 // the rating played at (0: full strength)
+  int32_t mode = 0;                      // SEARCH_INFINITE, SEARCH_PONDER
+  int64_t stop_time = NO_STOP_TIME;      // clock reading that ends a timed search
+  SearchStyle style = PLAY_STYLE;
+  int32_t root_move_count = 0;           // "go searchmoves" (0: every move)
+  Move root_moves[MAX_ROOT_MOVES];
+};
+
+// Shared by every search thread, written by the main thread only between
+// searches (SearchMode also by "ponderhit" and "stop" during one).
+// The limits of the running search, from its request.
+inline SearchLimits Limits;
 inline int32_t SearchMode;
-// The depth that "go depth" last set, in plies: the iteration limit of the
-// console searches ("think", "hint", "bench"). A "go" is bounded only by
-// its own depth parameter.
-inline constexpr int32_t DEFAULT_DEPTH_LIMIT = 50;
-inline int32_t DepthLimit = DEFAULT_DEPTH_LIMIT;
-// The largest iteration depth of the search about to run, set by whoever
-// starts it.
-inline int32_t SearchDepth = DEFAULT_DEPTH_LIMIT;
-// The deepest iteration of any search ("go", "think", "hint", "bench"),
-// whatever its limits say. Only the fuzz harness lowers it, so that each of
-// its inputs stays quick; for users it is never below a search's own limit.
-inline int32_t SearchDepthCap = 255;
 // Clock reading (milliseconds) at which a timed search stops.
 inline int64_t StopTime;
+// The deepest iteration of any search, whatever its limits say. Only the
+// fuzz harness lowers it, so that each of its inputs stays quick.
+inline int32_t IterationCap = MAX_ITERATION;
 // Raised by search_poll (or when the main thread's search ends); every node
 // of every search thread returns at once while it is up.
 inline std::atomic<bool> StopFlag;
+// Raised by the main thread once its first iteration is complete (or when
+// there is none to search). Until then no limit (clock, nodes) stops the
+// search, so that every answer comes from a finished line; "stop" and
+// "quit" still do.
+inline std::atomic<bool> FirstIterationDone;
 
-// The limits and modes above, MultiPvCount, MateLimit and RootMoves are set
-// by the main thread before a search starts and only read while it runs.
-// Everything else below belongs to one search thread.
-
-// The root of one search: the iteration being searched (in plies), the legal
-// root moves searched so far in the current search_root call, and the clock
-// reading at the start (the zero of the reported times, shared).
-inline thread_local int32_t IterationDepth;
-inline thread_local int32_t RootLegalCount;
+// The clock reading at the start of the running search: the zero of the
+// reported times.
 inline int64_t SearchStartTime;
 
 // The number of root lines searched and reported ("MultiPV"), 1 to
@@ -70,12 +102,12 @@ inline int64_t SearchStartTime;
 inline constexpr int MAX_MULTI_PV = 256;
 inline int32_t MultiPvCount = 1;
 
-// Limits of one "go" beyond the depth: a mate distance in moves (0: none),
-// and the root moves to search (count 0: all of them).
-inline int32_t MateLimit;
-inline constexpr int MAX_ROOT_MOVES = 256;
-inline Move RootMoves[MAX_ROOT_MOVES];
-inline int32_t RootMoveCount;
+// Everything below belongs to one search thread.
+
+// The root of one search: the iteration being searched (in plies) and the
+// legal root moves searched so far in the current search_root call.
+inline thread_local int32_t IterationDepth;
+inline thread_local int32_t RootLegalCount;
 
 // Counters of one search, printed in the console summary (whose "kt"
 // field, an extension this search does not make, always reads 0).
@@ -107,6 +139,10 @@ int tt_probe(int depth, int& alpha, int& beta, Move& move, bool& null_ok);
 void tt_store(int depth, int score, int bound, Move move);
 inline constexpr int BOUND_UPPER = 1, BOUND_LOWER = 2, BOUND_EXACT = 3;
 
+// Forgets the killer moves that searches carry from one to the next, in
+// every search thread (the helpers before their next search).
+void forget_killers();
+
 // Move ordering (ordering.cpp).
 void score_moves(Move hash_move);
 void score_captures();
@@ -136,9 +172,20 @@ inline int search_child(int depth, int alpha, int beta, bool first) {
 int search_evaluate();
 
 // The root and the iterations (iterate.cpp).
+// The per-search state: the stop flag, the main thread's counters, history
+// and lines, the table's age, the helpers' published counts, the start time.
 void new_search();
 int search_root(int depth, int alpha, int beta);
-void iterate();
+// Runs the search the request asks for in the main thread, with the
+// helpers when it may, and prints its lines and summary. Returns the
+// iteration it ended in: the one it was stopped in, or one beyond the last
+// it completed (1 when it had none to search).
+int iterate(const SearchLimits& request);
+// The move to play when the search left no line (stopped in its first
+// iteration, or no iteration at all): the first legal root move that the
+// search would have searched ("searchmoves", the tablebase filter), else the
+// first legal move, else 0.
+Move first_root_move();
 
 // PV and reports (pv.cpp, report.cpp).
 // One root line of a search with several lines: its moves (ended by a 0
@@ -147,6 +194,11 @@ struct RootLineResult {
   Move moves[PV_COLUMNS];
   int32_t length, score, depth;
 };
+// A helper thread's part of the running search: the same iterations,
+// silent, from `first_depth` on. `result` holds its last completed
+// iteration's line (depth 0 when none completed).
+void helper_iterate(int first_depth, RootLineResult& result);
+
 void pv_reset(int ply);
 void pv_update(int ply, Move move);
 // Copies the root line into a line result, and a line result back.

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "movegen/emit.h"
 #include "position/output.h"
 
 namespace {
@@ -114,7 +115,9 @@ TablePosition table_position() {
       }
     }
   }
-  p.ep = EnPassant == NO_SQUARE ? 0 : unsigned(__builtin_ctzll(square_bit(unsigned(EnPassant))));
+  // Only a capture the generators would make: Fathom trusts the square.
+  const int ep = usable_en_passant();
+  p.ep = ep == NO_SQUARE ? 0 : unsigned(__builtin_ctzll(square_bit(unsigned(ep))));
   p.white_to_move = SideToMove == WHITE;
   return p;
 }
@@ -248,6 +251,9 @@ void tb_set_path(const char* path) {
   if (!path || !*path) return;
   int found = 0;
   std::string bad;
+  // The directories as Fathom is given them: empty parts ("a::b", a path
+  // ending in ':') are dropped, since Fathom reads past the string on them.
+  std::string dirs;
   const char* p = path;
   for (;;) {
     const char* end = std::strchr(p, ':');
@@ -256,12 +262,13 @@ void tb_set_path(const char* path) {
       print_text("damaged tablebase file %s: no tablebases used\n", bad.c_str());
       return;
     }
+    if (!dir.empty()) dirs += (dirs.empty() ? "" : ":") + dir;
     if (!end) break;
     p = end + 1;
   }
-  if (found > 0 && FathomPath != path) {
-    FathomLargest = tb_init(path) ? int32_t(TB_LARGEST) : 0;
-    FathomPath = path;
+  if (found > 0 && FathomPath != dirs) {
+    FathomLargest = tb_init(dirs.c_str()) ? int32_t(TB_LARGEST) : 0;
+    FathomPath = dirs;
     if (FathomLargest > 2) load_every_wdl_table(FathomLargest);
   }
   if (found == 0 || FathomLargest == 0) {
@@ -308,9 +315,9 @@ void tb_filter_root() {
     if (TB_GET_WDL(r) != best) continue;
     const int from = bit_square(int(TB_GET_FROM(r))), to = bit_square(int(TB_GET_TO(r)));
     const Move identity = make_move_word(from, to, promotion_bits(TB_GET_PROMOTES(r)));
-    bool listed = RootMoveCount == 0;
-    for (int k = 0; k < RootMoveCount && !listed; ++k)
-      listed = (RootMoves[k] & MOVE_IDENTITY_MASK) == identity;
+    bool listed = Limits.root_move_count == 0;
+    for (int k = 0; k < Limits.root_move_count && !listed; ++k)
+      listed = (Limits.root_moves[k] & MOVE_IDENTITY_MASK) == identity;
     if (listed) RootKept[RootKeptCount++] = identity;
   }
   // "searchmoves" with none of them: the user's list stands unfiltered.

@@ -43,6 +43,9 @@ struct Pool {
   std::thread helpers[MAX_THREADS];  // 1 .. count - 1 are used
   int count = 1;
   uint64_t generation = 0;  // one more for every search started
+  // One more each time the killers are forgotten; each helper keeps the
+  // value it last acted on.
+  std::atomic<uint64_t> forgotten{0};
   int running = 0;          // helpers still in the current search
   bool quit = false;
   RootCopy root;
@@ -80,7 +83,7 @@ void load_root() {
 
 // Odd helpers start one ply deeper than the main thread; later a helper
 // also skips a depth that half of the helpers already search
-// (helper_iterate), so that the threads spread over two or three trees.
+// (the deepening loop), so that the threads spread over two or three trees.
 int first_depth(int index) { return 1 + (index & 1); }
 
 // `seen` is the generation of the last search before the helper was made.
@@ -88,6 +91,7 @@ void helper_main(int index, uint64_t seen) {
   ThreadIndex = index;
   select_attack_maps(0);
   clear_pawn_cache();
+  uint64_t forgotten = P.forgotten.load();
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(P.mutex);
@@ -96,6 +100,10 @@ void helper_main(int index, uint64_t seen) {
       seen = P.generation;
     }
     load_root();
+    if (P.forgotten.load() != forgotten) {
+      forgotten = P.forgotten.load();
+      forget_killers();
+    }
     helper_iterate(first_depth(index), P.results[index]);
     publish_nodes();
     std::lock_guard<std::mutex> lock(P.mutex);
@@ -151,6 +159,8 @@ void stop_helpers() {
   std::unique_lock<std::mutex> lock(P.mutex);
   P.done.wait(lock, [] { return P.running == 0; });
 }
+
+void forget_helper_killers() { ++P.forgotten; }
 
 int helpers_at_depth(int n) { return P.searching[n].load(std::memory_order_relaxed); }
 void enter_depth(int n) { P.searching[n].fetch_add(1, std::memory_order_relaxed); }

@@ -44,14 +44,12 @@ uint64_t searched_tbhits();
 // deepest such, the first on a tie). False when there is none.
 bool deeper_helper_line(int depth, int score, RootLineResult& line);
 
+// Asks every helper to forget its killers before its next search.
+void forget_helper_killers();
+
 // The number of helpers searching iteration n, kept by the helpers around
-// each iteration. No search iterates beyond 255 plies.
-inline constexpr int MAX_ITERATION = 255;
+// each iteration.
 int helpers_at_depth(int n);
 void enter_depth(int n);
 void leave_depth(int n);
 
-// A helper's search of the root (iterate.cpp): the iterations from
-// `first_depth` on, printing nothing. `result` holds the last completed
-// iteration's line (depth 0 when none completed).
-void helper_iterate(int first_depth, RootLineResult& result);

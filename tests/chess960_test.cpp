@@ -203,6 +203,43 @@ TEST_F(Chess960Test, CastlingText) {
   EXPECT_EQ(text_to_move("e1h1"), 0u);
 }
 
+// Castling set up in Chess960 and written once the option is off: the
+// king's step where it is two squares, else the king taking its rook (a
+// king that stays, or that steps to a neighbour, would name no move or a
+// plain king move). Move input reads each text back.
+TEST_F(Chess960Test, CastlingTextWithTheOptionOff) {
+  const struct {
+    const char* fen;
+    const char* text;
+  } cases[] = {
+      {"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1"},
+      {"4k3/8/8/8/8/8/8/6KR w K - 0 1", "g1h1"},
+      {"4k3/8/8/8/8/8/8/5K1R w K - 0 1", "f1h1"},
+      {"4k3/8/8/8/8/8/8/RK6 w Q - 0 1", "b1a1"},
+      {"rk6/8/8/8/8/8/8/4K3 b q - 0 1", "b8a8"},
+  };
+  for (const auto& c : cases) {
+    Chess960 = true;
+    set_position(c.fen);
+    Chess960 = false;
+    restart_move_list();
+    generate_moves();
+    Move castle = 0;
+    for (int i = ply_list_start(0); i < ply_list_end(0); ++i)
+      if (MoveStack[i].move & MOVE_CASTLE) castle = MoveStack[i].move;
+    ASSERT_NE(castle, 0u) << c.fen;
+    EXPECT_STREQ(move_to_text(castle).text, c.text) << c.fen;
+    EXPECT_EQ(text_to_move(c.text), castle) << c.fen;
+  }
+  // The king's step beside a castling that shares its squares stays a step.
+  Chess960 = true;
+  set_position("4k3/8/8/8/8/8/8/RK6 w Q - 0 1");
+  Chess960 = false;
+  const Move step = text_to_move("b1c1");
+  EXPECT_NE(step, 0u);
+  EXPECT_FALSE(step & MOVE_CASTLE);
+}
+
 // Moves whose squares are a king's and a rook's start are castling only as
 // long as that castling exists: without the right, or once the rook has gone,
 // they are the plain moves they look like.

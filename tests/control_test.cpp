@@ -78,21 +78,19 @@ TEST_P(Allocation, SharesTheClock) {
   GamePly = c.game_ply;
   TimeLeft = c.time_left;
   MovesToGo = c.moves_to_go;
-  SearchMode = c.mode;
   Increment = c.increment;
   MoveOverhead = c.overhead;
   UciMode = 0;
   testing::internal::CaptureStdout();
   const int64_t before = clock_ms();
-  allocate_time();
+  const int64_t stop_time = allocate_time(c.mode);
   const int64_t after = clock_ms();
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(TimeLeft, c.left_after);
-  EXPECT_GE(StopTime, before + c.share);
-  EXPECT_LE(StopTime, after + c.share);
-  const std::string clock_line = "cur_time: #    stop_time: " + std::to_string(StopTime) + " \n";
+  EXPECT_GE(stop_time, before + c.share);
+  EXPECT_LE(stop_time, after + c.share);
+  const std::string clock_line = "cur_time: #    stop_time: " + std::to_string(stop_time) + " \n";
   EXPECT_TRUE(like(out, clock_line + c.line)) << out;
-  SearchMode = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Allocation, testing::ValuesIn(AllocationCases),
@@ -102,20 +100,23 @@ TEST_F(Report, AllocationInUciModePrintsNothing) {
   set_position(START_FEN);
   TimeLeft = 4000;
   MovesToGo = 0;
-  SearchMode = 0;
   UciMode = 1;
   testing::internal::CaptureStdout();
-  allocate_time();
+  allocate_time(0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(TimeLeft, 3900);
   UciMode = 0;
 }
 
-// Reads the parameters of a "go" line and returns what that printed.
+// The request of a "go" line's parameters.
+SearchLimits Request;
+
+// Reads the parameters of a "go" line into Request and returns what that
+// printed.
 std::string go_parameters(const char* args) {
   UciMode = 1;  // no allocation lines
   testing::internal::CaptureStdout();
-  read_go_parameters(args);
+  read_go_parameters(args, Request);
   UciMode = 0;
   return testing::internal::GetCapturedStdout();
 }
@@ -124,14 +125,14 @@ TEST_F(GoParameters, ModesClocksAndLimits) {
   set_position(START_FEN);
   EXPECT_EQ(go_parameters("wtime 60000 btime 1 movestogo 20"),
             "info string got 20 from line 20\n");
-  EXPECT_EQ(SearchMode, 0);
+  EXPECT_EQ(Request.mode, 0);
   EXPECT_EQ(MovesToGo, 20);
   EXPECT_EQ(TimeLeft, 60000 - 2400);
 
   go_parameters("ponder infinite");
-  EXPECT_EQ(SearchMode, SEARCH_PONDER | SEARCH_INFINITE);
+  EXPECT_EQ(Request.mode, SEARCH_PONDER | SEARCH_INFINITE);
   go_parameters("infinite");
-  EXPECT_EQ(SearchMode, SEARCH_INFINITE);
+  EXPECT_EQ(Request.mode, SEARCH_INFINITE);
 
   // A negative clock counts as nothing left; so does a missing number.
   go_parameters("wtime -500 btime 100");
@@ -142,26 +143,26 @@ TEST_F(GoParameters, ModesClocksAndLimits) {
 
   // Depth is bounded, and without a clock of the side to move the search
   // has no stop time; with one it is allocated.
-  const int saved_depth = DepthLimit;
+  const int saved_depth = ConsoleDepth;
   go_parameters("depth 300 btime 5000");
-  EXPECT_EQ(DepthLimit, 255);
-  EXPECT_EQ(StopTime, std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(ConsoleDepth, MAX_ITERATION);
+  EXPECT_EQ(Request.stop_time, std::numeric_limits<int64_t>::max());
   go_parameters("depth 7 wtime 4000");
-  EXPECT_EQ(DepthLimit, 7);
-  EXPECT_LT(StopTime, clock_ms() + 1000);
+  EXPECT_EQ(ConsoleDepth, 7);
+  EXPECT_LT(Request.stop_time, clock_ms() + 1000);
   go_parameters("depth");
-  EXPECT_EQ(DepthLimit, 0);
-  EXPECT_EQ(SearchDepth, 0);
+  EXPECT_EQ(ConsoleDepth, 0);
+  EXPECT_EQ(Request.depth, 0);
 
   // A depth bounds its own "go" only: the next is bounded by its clock, and
   // without one by nothing but "stop". The console's depth stays.
   go_parameters("depth 5");
   go_parameters("wtime 60000 btime 60000");
-  EXPECT_EQ(SearchDepth, DEFAULT_DEPTH_LIMIT);
-  EXPECT_EQ(DepthLimit, 5);
-  EXPECT_GE(StopTime, clock_ms() + 1000);
+  EXPECT_EQ(Request.depth, DEFAULT_SEARCH_DEPTH);
+  EXPECT_EQ(ConsoleDepth, 5);
+  EXPECT_GE(Request.stop_time, clock_ms() + 1000);
   go_parameters("");
-  EXPECT_EQ(StopTime, std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(Request.stop_time, std::numeric_limits<int64_t>::max());
 
   // The side to move's increment only.
   go_parameters("wtime 1000 btime 1000 winc 300 binc 700");
@@ -172,32 +173,30 @@ TEST_F(GoParameters, ModesClocksAndLimits) {
   // movetime stops a little early; nodes and mate need no clock.
   const int64_t now = clock_ms();
   go_parameters("movetime 1000");
-  EXPECT_GE(StopTime, now + 1000 - 20);
-  EXPECT_LE(StopTime, clock_ms() + 1000);
+  EXPECT_GE(Request.stop_time, now + 1000 - 20);
+  EXPECT_LE(Request.stop_time, clock_ms() + 1000);
   MoveOverhead = 300;  // taken off movetime too
   go_parameters("movetime 1000");
-  EXPECT_GE(StopTime, now + 700 - 20);
-  EXPECT_LE(StopTime, clock_ms() + 700);
+  EXPECT_GE(Request.stop_time, now + 700 - 20);
+  EXPECT_LE(Request.stop_time, clock_ms() + 700);
   go_parameters("movetime 100");
-  EXPECT_LE(StopTime, clock_ms());
+  EXPECT_LE(Request.stop_time, clock_ms());
   MoveOverhead = 0;
   go_parameters("nodes 5000");
-  EXPECT_EQ(NodeLimit, 5000u);
-  EXPECT_EQ(StopTime, std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(Request.nodes, 5000u);
+  EXPECT_EQ(Request.stop_time, std::numeric_limits<int64_t>::max());
   go_parameters("mate 2");
-  EXPECT_EQ(MateLimit, 2);
-  EXPECT_EQ(NodeLimit, 0u) << "each go starts without the last one's limits";
+  EXPECT_EQ(Request.mate, 2);
+  EXPECT_EQ(Request.nodes, 0u) << "each go starts without the last one's limits";
 
   go_parameters("searchmoves e2e4 g1f3 e7e5 d2d4");
-  ASSERT_EQ(RootMoveCount, 2) << "the list ends at the first word that is no legal move";
-  EXPECT_STREQ(move_to_text(RootMoves[0]).text, "e2e4");
-  EXPECT_STREQ(move_to_text(RootMoves[1]).text, "g1f3");
+  ASSERT_EQ(Request.root_move_count, 2) << "the list ends at the first word that is no legal move";
+  EXPECT_STREQ(move_to_text(Request.root_moves[0]).text, "e2e4");
+  EXPECT_STREQ(move_to_text(Request.root_moves[1]).text, "g1f3");
   go_parameters("searchmoves e7e5");
-  EXPECT_EQ(RootMoveCount, 0) << "no legal move listed: all are searched";
+  EXPECT_EQ(Request.root_move_count, 0) << "no legal move listed: all are searched";
 
-  clear_go_limits();
-  DepthLimit = saved_depth;
-  SearchMode = 0;
+  ConsoleDepth = saved_depth;
 }
 
 // Prints one progress line for a root line and returns it.

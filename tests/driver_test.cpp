@@ -25,18 +25,6 @@ using ReadLine = EngineTest;
 using Dispatch = EngineTest;
 using PositionCommand = EngineTest;
 
-namespace {
-
-// A stream holding `text`, for read_line.
-FILE* stream_of(const std::string& text) {
-  FILE* f = std::tmpfile();
-  std::fputs(text.c_str(), f);
-  std::rewind(f);
-  return f;
-}
-
-}  // namespace
-
 TEST_F(Clock, CountsMillisecondsMonotonically) {
   const int32_t start = clock_ms();
   EXPECT_GE(start, 0);
@@ -46,57 +34,46 @@ TEST_F(Clock, CountsMillisecondsMonotonically) {
   EXPECT_LT(later - start, 10000) << "start " << start << " later " << later;
 }
 
-// Standard input replaced by a pipe: empty, then a line, then end of input.
-TEST_F(Clock, InputReadyFollowsThePipe) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const int saved = dup(0);
-  ASSERT_EQ(dup2(fds[0], 0), 0);
-
-  EXPECT_EQ(input_ready(), 0) << "nothing written yet";
-  ASSERT_EQ(write(fds[1], "stop\n", 5), 5);
-  EXPECT_EQ(input_ready(), 1) << "a line waits";
-  char buffer[8];
-  ASSERT_EQ(read(0, buffer, sizeof buffer), 5);
-  EXPECT_EQ(input_ready(), 0) << "the line was read";
-  close(fds[1]);
-  EXPECT_EQ(input_ready(), 1) << "end of input counts as readable";
-
-  dup2(saved, 0);
-  close(saved);
-  close(fds[0]);
-}
-
-TEST_F(ReadLine, CutsLongLinesAndKeepsCarriageReturns) {
-  const std::string long_line(5000, 'a');
-  FILE* f = stream_of(long_line + "\nisready\r\n\n");
+// Standard input is the fixture's pipe: empty, then part of a line, the rest
+// of it, then end of input. A partial line never counts as waiting, and
+// what follows a line's feed waits for the next read.
+TEST_F(ReadLine, WaitsForWholeLines) {
   char buffer[INPUT_LINE_SIZE];
-  EXPECT_EQ(read_line(buffer, INPUT_LINE_SIZE, f), 4095);
-  EXPECT_EQ(std::string(buffer), long_line.substr(0, 4095));
-  EXPECT_EQ(read_line(buffer, INPUT_LINE_SIZE, f), 8);
-  EXPECT_EQ(std::string(buffer), "isready\r");
-  EXPECT_EQ(read_line(buffer, INPUT_LINE_SIZE, f), 0);
-  EXPECT_EQ(buffer[0], 0);
-  std::fclose(f);
-}
-
-// Also in the middle of a line, and while the rest of an overlong line is
-// dropped; and on standard input once its writer is gone.
-TEST_F(ReadLine, EndOfInputSetsExitStatusOne) {
-  char buffer[INPUT_LINE_SIZE];
-  for (const std::string& text : {std::string(), std::string("half a line"), std::string(5000, 'a')}) {
-    ExitStatus = -1;
-    FILE* f = stream_of(text);
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(read_line(buffer, INPUT_LINE_SIZE, f), -1) << text.size() << " characters";
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(ExitStatus, 1) << text.size() << " characters";
-    std::fclose(f);
-  }
-  ExitStatus = -1;
+  EXPECT_FALSE(input_line_waiting()) << "nothing written yet";
+  feed_input("sto");
+  EXPECT_FALSE(input_line_waiting()) << "half a line";
+  EXPECT_FALSE(input_line_wait(50)) << "half a line";
+  feed_input("p\nisready\r\n\npart");
+  ASSERT_TRUE(input_line_waiting());
+  EXPECT_EQ(read_line(buffer, INPUT_LINE_SIZE), 4);
+  EXPECT_STREQ(buffer, "stop");
+  EXPECT_EQ(read_line(buffer, INPUT_LINE_SIZE), 8);
+  EXPECT_STREQ(buffer, "isready\r");
+  EXPECT_TRUE(input_line_waiting()) << "the blank line";
+  EXPECT_EQ(read_line(buffer, INPUT_LINE_SIZE), 0);
+  EXPECT_FALSE(input_line_waiting()) << "only part of a line";
   close_input();
-  EXPECT_EQ(read_line(buffer, INPUT_LINE_SIZE, stdin), -1);
+  EXPECT_TRUE(input_line_waiting()) << "end of input counts as waiting";
+  EXPECT_EQ(read_line(buffer, INPUT_LINE_SIZE), -1) << "the partial last line is dropped";
   EXPECT_EQ(ExitStatus, 1);
+}
+
+// A line longer than the buffer keeps its first INPUT_LINE_SIZE - 1 bytes;
+// a line of many megabytes is taken in over several looks, none of which
+// waits for it to end, and the line after it is whole.
+TEST_F(ReadLine, CutsLongLinesWithoutWaiting) {
+  const std::string long_line(5000, 'a');
+  std::thread writer([&] { feed_input(long_line + "\n" + std::string(12 << 20, 'b') + "\nquit\n"); });
+  char buffer[INPUT_LINE_SIZE];
+  EXPECT_EQ(read_line(buffer, INPUT_LINE_SIZE), 4095);
+  EXPECT_EQ(std::string(buffer), long_line.substr(0, 4095));
+  int looks = 1;
+  while (!input_line_waiting()) ++looks;
+  writer.join();
+  EXPECT_GT(looks, 1) << "a flood is taken in over several looks";
+  EXPECT_EQ(read_line(buffer, INPUT_LINE_SIZE), 4095);
+  EXPECT_EQ(read_line(buffer, INPUT_LINE_SIZE), 4);
+  EXPECT_STREQ(buffer, "quit");
 }
 
 TEST_F(Dispatch, QuitSaysByeAndEndsWithStatusZero) {

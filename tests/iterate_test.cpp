@@ -19,13 +19,11 @@ std::vector<Move> root_line() { return {RootLine, RootLine + RootLineLength}; }
 // A console search to `depth` iterations; its output.
 std::string search_position(const char* fen, int depth, uint64_t node_limit = 0) {
   set_position(fen);
-  SearchDepth = depth;
-  SearchMode = 0;
-  StopTime = INT64_MAX;
-  NodeLimit = node_limit;
+  SearchLimits request;
+  request.depth = depth;
+  request.nodes = node_limit;
   testing::internal::CaptureStdout();
-  iterate();
-  NodeLimit = 0;
+  iterate(request);
   return testing::internal::GetCapturedStdout();
 }
 

@@ -61,7 +61,7 @@ TEST(LevelLadder, WeakensAsTheRatingFalls) {
     above = level;
   }
   // The upper levels never give up a minor piece for a pawn's worth or more.
-  EXPECT_LE(level_for(UPPER_LEVEL_ELO).margin, PieceValue[KNIGHT] - PieceValue[PAWN]);
+  EXPECT_LE(level_for(1400).margin, PieceValue[KNIGHT] - PieceValue[PAWN]);
   EXPECT_GT(level_for(MIN_LEVEL_ELO).nodes, 0u);
 }
 
@@ -82,13 +82,13 @@ const ChoiceCase ChoiceCases[] = {
 
 TEST(LevelChoice, PlaysOnlyLinesWithinTheMargin) {
   for (const ChoiceCase& c : ChoiceCases) {
-    SearchLevel = {1, int32_t(c.scores.size()), c.spread, c.margin};
+    const Level level = {1, int32_t(c.scores.size()), c.spread, c.margin};
     std::vector<RootLineResult> lines(c.scores.size());
     for (size_t i = 0; i < lines.size(); ++i) lines[i].score = c.scores[i];
     std::set<int> chosen;
     for (uint64_t seed = 1; seed <= 1000; ++seed) {
       seed_level_random(seed);
-      chosen.insert(choose_level_line(lines.data(), int(lines.size())));
+      chosen.insert(choose_level_line(level, lines.data(), int(lines.size())));
     }
     EXPECT_EQ(chosen, c.choosable) << "spread " << c.spread << " margin " << c.margin;
   }
@@ -124,7 +124,6 @@ TEST_F(LevelGo, PlaysALegalMoveWithinTheLevelsNodes) {
       const uint64_t budget = std::min<uint64_t>(level_for(c.elo).nodes,
                                                  c.args[0] == 'n' ? 500 : UINT64_MAX);
       EXPECT_LE(searched_nodes(), budget + 2 * 8192);
-      EXPECT_FALSE(LevelSearch);  // the next "go" plays at full strength unless asked
       if (c.fen == QUEEN_ATTACKED) {
         EXPECT_EQ(std::string(move_to_text(move).text).substr(0, 2), "d5") << "the queen is left";
       }

@@ -65,21 +65,18 @@ std::string without_times(const std::string& out) {
 // Runs the search; its output with every time field replaced by "#".
 std::string run(const Search& s) {
   set_position(s.fen);
-  SearchDepth = s.depth;
-  SearchMode = 0;
-  StopTime = INT64_MAX;
-  NodeLimit = s.node_limit;
+  SearchLimits request;
+  request.depth = s.depth;
+  request.nodes = s.node_limit;
   MultiPvCount = s.lines;
   UciMode = s.uci;
-  RootMoveCount = 0;
   PlyRecords[0].move_list_start = 0;
-  for (const char* text : s.root_moves) RootMoves[RootMoveCount++] = text_to_move(text);
+  for (const char* text : s.root_moves)
+    request.root_moves[request.root_move_count++] = text_to_move(text);
   testing::internal::CaptureStdout();
-  iterate();
+  iterate(request);
   std::string out = testing::internal::GetCapturedStdout();
   UciMode = 0;
-  NodeLimit = 0;
-  RootMoveCount = 0;
   MultiPvCount = 1;
   return without_times(out);
 }
@@ -204,8 +201,8 @@ TEST_F(MultiPv, NoMoreLinesThanRootMoves) {
 // iteration completed (as a search to its depth reports them), then the
 // previous iteration's not among them: no move twice, newer lines first,
 // older ones as their iteration printed them, and line 1 gives the best
-// move. The first poll after 1 node comes right after iteration 1's first
-// line.
+// move. A node limit acts once iteration 1 is complete: a limit of 1 stops
+// the search right after it.
 TEST_F(MultiPv, StoppedSearchReportsDistinctLines) {
   struct Case {
     const char* fen;
@@ -247,7 +244,7 @@ TEST_F(MultiPv, StoppedSearchReportsDistinctLines) {
           EXPECT_TRUE(printed) << limit << " line " << lines[i].multipv << "\n" << out;
         }
       }
-      EXPECT_EQ(lines.size() - start, limit == 1 ? 1u : 3u) << limit << "\n" << out;
+      EXPECT_EQ(lines.size() - start, 3u) << limit << "\n" << out;
       EXPECT_EQ(first_root_move(), lines[start].first) << limit << "\n" << out;
 
       // The lines of the stopped iteration are those a search to that depth

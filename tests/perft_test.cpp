@@ -122,7 +122,7 @@ std::string case_name(const testing::TestParamInfo<PerftCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Epd, PerftCounts, testing::ValuesIn(load_cases("perft.epd")), case_name);
-// Every position on which tools/diff_movegen.py ever saw a disagreement with
+// Every position on which tools/reference/diff_movegen.py ever saw a disagreement with
 // Stockfish, with Stockfish's counts.
 INSTANTIATE_TEST_SUITE_P(Differential, PerftCounts,
                          testing::ValuesIn(load_cases("differential.epd")), case_name);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "movegen/perft.h"
 #include "position/zobrist.h"
 #include "test_support.h"
 
@@ -97,6 +98,14 @@ TEST_F(Fen, Fields) {
       {"4k3/8/8/8/8/8/8/4K3 w - - 99999999999 1", WHITE, 0, NO_SQUARE, 9999},
       {"4k3/8/8/8/8/8/8/4K3 w - - x7 1", WHITE, 0, NO_SQUARE, 0},
       {"4k3/8/8/8/8/8/8/4K3 x KQkq d6", WHITE, 15, 0x53},
+      // An en-passant text that names no square leaves none; a castling
+      // field of more than four characters still lets the next one be read.
+      {"4k3/8/8/8/8/8/8/4K3 w - e0 0 1", WHITE, 0, NO_SQUARE},
+      {"4k3/8/8/8/8/8/8/4K3 w - A1 0 1", WHITE, 0, NO_SQUARE},
+      {"4k3/8/8/8/8/8/8/4K3 w - h9 0 1", WHITE, 0, NO_SQUARE},
+      {"4k3/8/8/8/8/8/8/4K3 w - i1 0 1", WHITE, 0, NO_SQUARE},
+      {"4k3/8/8/8/8/8/8/4K3 b ----- e3 7 1", BLACK, 0, 0x24, 7},
+      {"4k3/8/8/8/8/8/8/4K3 w KQkqKQkq d6 3 1", WHITE, 15, 0x53, 3},
       // Texts that end early keep the cleared values of the missing fields.
       {"4k3/8/8/8/8/8/8/4K3", WHITE, 0, NO_SQUARE},
       {"4k3/8/8/8/8/8/8/4K3 b", BLACK, 0, NO_SQUARE},
@@ -287,6 +296,31 @@ TEST_F(MakeUnmake, CastlingMovesRookAndChangesKeyByBothRights) {
                          k.piece_square[WHITE_KING][G1] ^ k.piece_square[WHITE_ROOK][H1] ^
                          k.piece_square[WHITE_ROOK][F1] ^ k.castle[15] ^ k.castle[12]);
   EXPECT_EQ(list_text(WHITE_ROOK), "f1 a1");  // the rook's node moved in place
+}
+
+// A king's move ends its side's rights wherever it starts: a FEN may give a
+// right with the king off its start square, and the king must not walk
+// there and castle. The other side's rights stay.
+TEST_F(MakeUnmake, KingMoveEndsItsSidesRights) {
+  const struct {
+    const char* fen;
+    const char* moves;
+    int rights;
+    uint64_t perft1;  // of the position reached
+  } cases[] = {
+      {"4k3/8/8/8/8/8/3K4/7R w K - 0 1", "d2e1 e8d8", 0, 14},
+      {"r3k2r/8/8/8/8/8/3K4/R6R w KQkq - 0 1", "d2e1", CASTLE_BK | CASTLE_BQ, 26},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1e2 e8e7 e2e1", 0, 34},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1b1", CASTLE_WK | CASTLE_BK | CASTLE_BQ, 26},
+  };
+  for (const auto& c : cases) {
+    run(std::string("position fen ") + c.fen + " moves " + c.moves);
+    EXPECT_EQ(CastleRights, c.rights) << c.fen << " moves " << c.moves;
+    EXPECT_EQ(HashKey, compute_hash_key()) << c.fen << " moves " << c.moves;
+    NodeCount = 0;
+    perft(1);
+    EXPECT_EQ(NodeCount, c.perft1) << c.fen << " moves " << c.moves;
+  }
 }
 
 TEST_F(MakeUnmake, RestoredPiecesGoToTheFrontOfTheirLists) {

@@ -281,18 +281,51 @@ TEST_F(Tablebase, RootFilterWithinSearchmoves) {
   load(TABLE_PATH);
   const char* fen = "8/8/8/8/8/8/1k6/R3K3 w - - 0 1";
   set_position(fen);
-  RootMoves[0] = make_move_word(A1, A8, 0);
-  RootMoves[1] = make_move_word(E1, D1, 0);  // hangs the rook
-  RootMoveCount = 2;
+  Move* const root_moves = Limits.root_moves;
+  root_moves[0] = make_move_word(A1, A8, 0);
+  root_moves[1] = make_move_word(E1, D1, 0);  // hangs the rook
+  Limits.root_move_count = 2;
   tb_filter_root();
-  EXPECT_FALSE(tb_root_excludes(RootMoves[0]));
-  EXPECT_TRUE(tb_root_excludes(RootMoves[1]));
-  RootMoves[0] = make_move_word(A1, B1, 0);  // hangs it too
+  EXPECT_FALSE(tb_root_excludes(root_moves[0]));
+  EXPECT_TRUE(tb_root_excludes(root_moves[1]));
+  root_moves[0] = make_move_word(A1, B1, 0);  // hangs it too
   tb_filter_root();
-  EXPECT_FALSE(tb_root_excludes(RootMoves[0]));
-  EXPECT_FALSE(tb_root_excludes(RootMoves[1]));
+  EXPECT_FALSE(tb_root_excludes(root_moves[0]));
+  EXPECT_FALSE(tb_root_excludes(root_moves[1]));
   EXPECT_EQ(tb_reported_score(77), 77);
-  RootMoveCount = 0;
+  Limits.root_move_count = 0;
+}
+
+// FEN fields that name no square or run long, and a path with empty parts,
+// reach neither the root filter's position nor Fathom; helper threads and a
+// depth of 0 keep the table's result.
+TEST_F(Tablebase, HostileInputKeepsTheTables) {
+  EXPECT_NE(load(TABLE_PATH + ":").find("found"), std::string::npos);
+  EXPECT_NE(load(std::string("::") + TABLE_PATH + "::").find("found"), std::string::npos);
+  UciMode = 1;
+  for (const char* fields : {"w - e0 0 1", "w - A1 0 1", "w - h9 0 1", "w - i1 0 1",
+                             "w ----- e3 0 1", "w KQkqKQkq e6 0 1"}) {
+    const std::string out =
+        run(std::string("position fen rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR ") + fields) +
+        run("go depth 1");
+    EXPECT_NE(out.find("bestmove "), std::string::npos) << fields << "\n" << out;
+  }
+  const std::set<std::string> winning = {"a1d1", "a1a4", "a1a5", "a1a6", "a1a7", "a1a8"};
+  const auto best = [](const std::string& out) {
+    const size_t at = out.find("bestmove ");
+    return at == std::string::npos ? std::string() : out.substr(at + 9, 4);
+  };
+  run("position fen 8/8/8/8/8/8/1k6/R3K3 w - - 0 1");
+  EXPECT_TRUE(winning.count(best(run("go depth 0")))) << "depth 0";
+  EXPECT_EQ(best(run("go depth 0 searchmoves e1d1 a1a5")), "a1a5");
+  run("setoption name Threads value 8");
+  for (int i = 0; i < 10; ++i) {
+    run("position fen 8/8/8/8/8/8/1k6/R3K3 w - - 0 1");
+    const std::string out = run("go nodes 1");
+    EXPECT_TRUE(winning.count(best(out))) << out;
+  }
+  run("setoption name Threads value 1");
+  UciMode = 0;
 }
 
 // A search with tables: its best move keeps the result, its lines print the
@@ -304,11 +337,10 @@ TEST_F(Tablebase, SearchReportsTheTableScoreAndTbhits) {
     load(tables ? TABLE_PATH : "");
     set_position(fen);
     UciMode = 1;
-    SearchDepth = 6;
-    SearchMode = 0;
-    StopTime = INT64_MAX;
+    SearchLimits request;
+    request.depth = 6;
     testing::internal::CaptureStdout();
-    iterate();
+    iterate(request);
     const std::string out = testing::internal::GetCapturedStdout();
     UciMode = 0;
     EXPECT_EQ(out.find("tbhits") != std::string::npos, tables) << out;

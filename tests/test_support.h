@@ -32,14 +32,13 @@ class EngineTest : public ::testing::Test {
     dup2(fds[0], 0);
     close(fds[0]);
     input_writer_ = fds[1];
-    std::setvbuf(stdin, nullptr, _IONBF, 0);
-    std::clearerr(stdin);
+    input_restart();
   }
   void TearDown() override {
     close_input();
     dup2(saved_stdin_, 0);
     close(saved_stdin_);
-    std::clearerr(stdin);
+    input_restart();
     ExitStatus = -1;
   }
   // Writes text to the engine's standard input in one write.

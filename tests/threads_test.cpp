@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "driver/commands.h"
+#include "driver/control.h"
 #include "movegen/movegen.h"
 #include "movegen/perft.h"
 #include "position/moveinput.h"
@@ -118,6 +119,31 @@ TEST_F(ThreadedSearch, NodeLimitCountsEveryThread) {
   expect_sound_answer(a, FENS[0], 1);
 }
 
+// No limit stops a search before the main thread's first iteration is
+// complete, however soon the helpers reach it: the answer is always a line
+// the main thread finished, within "searchmoves", and a level plays one of
+// its own lines as at one thread.
+TEST_F(ThreadedSearch, HelpersNeverCutTheFirstIteration) {
+  UciMode = 1;
+  run("setoption name Threads value 8");
+  for (int i = 0; i < 20; ++i) {
+    run("position startpos");
+    const Answer a = answer_of(run("go nodes 1 searchmoves d2d4"));
+    ASSERT_GE(a.best.size(), 2u);
+    EXPECT_EQ(a.best[1], "d2d4") << "search " << i;
+    EXPECT_GE(field(a.last_info, "depth"), 1) << "search " << i;
+  }
+  const char* fen = "rnbqkb1r/pp1p1ppp/4pn2/2p5/2PP4/2N5/PP2PPPP/R1BQKBNR w KQkq - 0 4";
+  run("setoption name UCI_LimitStrength value true");
+  run("setoption name UCI_Elo value 1250");
+  for (int i = 0; i < 5; ++i) {
+    run(std::string("position fen ") + fen);
+    const Answer a = answer_of(run("go movetime 200"));
+    EXPECT_GE(field(a.last_info, "depth"), 1) << "search " << i;
+    expect_sound_answer(a, fen, 1);
+  }
+}
+
 // 1 -> 8 -> 1 threads, a search at each count; the console summary shows
 // the nodes of all threads.
 TEST_F(ThreadedSearch, ThreadCountChangesBetweenSearches) {
@@ -134,7 +160,7 @@ TEST_F(ThreadedSearch, ThreadCountChangesBetweenSearches) {
 TEST_F(ThreadedSearch, ConsoleThinkSumsTheThreadsNodes) {
   run("setoption name Threads value 3");
   set_position(FENS[0]);
-  DepthLimit = 7;
+  ConsoleDepth = 7;
   const std::string out = run("think 60");
   const size_t at = out.find("Nodes: ");
   ASSERT_NE(at, std::string::npos) << out;

@@ -66,7 +66,7 @@ TEST_F(SharedTable, TornEntryIsNeverAHit) {
 
 // Threads storing and probing keys that share four slots: every hit gives
 // the probed key's own score and move. (Run under ThreadSanitizer by
-// tools/tsan.sh.)
+// tools/stress/tsan.sh.)
 TEST_F(SharedTable, ConcurrentProbesAndStoresKeepEntriesWhole) {
   constexpr int THREADS = 4, KEYS = 64, ROUNDS = 100000;
   std::vector<uint64_t> keys;

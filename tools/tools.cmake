@@ -3,7 +3,7 @@
 # stockfish is not installed.
 set(TOOLS_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-add_test(NAME referee_fakes COMMAND ${Python3_EXECUTABLE} ${TOOLS_DIR}/test_referee.py)
+add_test(NAME referee_fakes COMMAND ${Python3_EXECUTABLE} ${TOOLS_DIR}/games/test_referee.py)
 # It times the fakes' answers, so it stays out of the sanitizer run.
 set_tests_properties(referee_fakes PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 LABELS timing RUN_SERIAL TRUE)
 
@@ -16,11 +16,11 @@ if(NOT STOCKFISH_PROGRAM)
   set(STOCKFISH_PROGRAM stockfish)  # the referee then skips, naming what is missing
 endif()
 add_test(NAME games_vs_stockfish
-         COMMAND ${Python3_EXECUTABLE} ${TOOLS_DIR}/referee.py
+         COMMAND ${Python3_EXECUTABLE} ${TOOLS_DIR}/games/referee.py
                  --engine-a $<TARGET_FILE:tarvex> --engine-b ${STOCKFISH_PROGRAM} --skill 0
                  --games 4 --jobs 4 --tc 2+0.05 --random-plies 4 --max-plies 300)
 add_test(NAME games_ponder_vs_stockfish
-         COMMAND ${Python3_EXECUTABLE} ${TOOLS_DIR}/referee.py
+         COMMAND ${Python3_EXECUTABLE} ${TOOLS_DIR}/games/referee.py
                  --engine-a $<TARGET_FILE:tarvex> --engine-b ${STOCKFISH_PROGRAM} --skill 0 --ponder
                  --games 4 --jobs 4 --tc 2+0.05 --random-plies 4 --max-plies 300 --seed 7)
 foreach(games games_vs_stockfish games_ponder_vs_stockfish)
@@ -36,14 +36,14 @@ endforeach()
 # Debian's fathom) and play-outs of won endings to mate. Skipped (77)
 # without the tables or the fathom tool.
 set(SYZYGY_DIR ${CMAKE_SOURCE_DIR}/../shared/data/syzygy)
-add_test(NAME syzygy_checksums COMMAND sh ${TOOLS_DIR}/tb_verify.sh ${SYZYGY_DIR})
+add_test(NAME syzygy_checksums COMMAND sh ${TOOLS_DIR}/reference/tb_verify.sh ${SYZYGY_DIR})
 set_tests_properties(syzygy_checksums PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
 if(TARVEX_WITH_TABLEBASES)
   add_test(NAME tb_check_positions
-           COMMAND ${Python3_EXECUTABLE} ${TOOLS_DIR}/tb_check.py --engine $<TARGET_FILE:tarvex>
+           COMMAND ${Python3_EXECUTABLE} ${TOOLS_DIR}/reference/tb_check.py --engine $<TARGET_FILE:tarvex>
                    --tables ${SYZYGY_DIR} --positions 100 --jobs 2 --seed 11)
   add_test(NAME tb_playout_endings
-           COMMAND ${Python3_EXECUTABLE} ${TOOLS_DIR}/tb_playout.py --engine $<TARGET_FILE:tarvex>
+           COMMAND ${Python3_EXECUTABLE} ${TOOLS_DIR}/reference/tb_playout.py --engine $<TARGET_FILE:tarvex>
                    --tables ${SYZYGY_DIR} --games 2 --movetime 50 --jobs 2 --seed 11)
   set_tests_properties(tb_check_positions tb_playout_endings PROPERTIES
                        SKIP_RETURN_CODE 77 TIMEOUT 300)
@@ -51,9 +51,9 @@ endif()
 
 # Chess960 move generation against stockfish, both with UCI_Chess960 on: a
 # fixed sample of positions from random games from random starts and of the
-# Chess960 castling families (tools/crafted.py), a couple of seconds.
+# Chess960 castling families (tools/reference/crafted.py), a couple of seconds.
 add_test(NAME chess960_movegen_vs_stockfish
-         COMMAND ${Python3_EXECUTABLE} ${TOOLS_DIR}/diff_movegen.py --engine $<TARGET_FILE:tarvex>
+         COMMAND ${Python3_EXECUTABLE} ${TOOLS_DIR}/reference/diff_movegen.py --engine $<TARGET_FILE:tarvex>
                  --chess960 --random 50 --crafted 250 --jobs 2 --seed 5 --no-record)
 set_tests_properties(chess960_movegen_vs_stockfish PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 
@@ -69,6 +69,6 @@ set_property(SOURCE ${CMAKE_SOURCE_DIR}/tests/perft_test.cpp APPEND PROPERTY
 # Move Overhead), every engine line checked against the UCI grammar and
 # every move for legality. Some ten seconds of clocked searches: run alone.
 add_test(NAME uci_client_dialogues
-         COMMAND ${Python3_EXECUTABLE} ${TOOLS_DIR}/uci_client_test.py
+         COMMAND ${Python3_EXECUTABLE} ${TOOLS_DIR}/games/uci_client_test.py
                  --engine $<TARGET_FILE:tarvex>)
 set_tests_properties(uci_client_dialogues PROPERTIES TIMEOUT 180 LABELS timing RUN_SERIAL TRUE)

@@ -39,6 +39,12 @@ if(NOT TARVEX_SANITIZE)
 endif()
 include(${CMAKE_SOURCE_DIR}/tools/tools.cmake)
 
+# Searches of every kind in a row: none leaves anything to the next.
+add_test(NAME e2e_search_sequences
+         COMMAND ${Python3_EXECUTABLE} ${E2E_DIR}/search_sequences.py $<TARGET_FILE:tarvex>
+                 ${CMAKE_SOURCE_DIR}/../shared/data/syzygy)
+set_tests_properties(e2e_search_sequences PROPERTIES TIMEOUT 300)
+
 # "tarvex bench" and its node count, the signature at depth 9.
 add_test(NAME e2e_bench_argument
          COMMAND sh ${E2E_DIR}/bench_argument.sh $<TARGET_FILE:tarvex> 10772338)

@@ -11,6 +11,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(1, os.path.join(HERE, "..", "lib"))
 
 from enginepipe import stockfish_present  # noqa: E402
 from referee import NO_JUDGE as SKIPPED  # noqa: E402

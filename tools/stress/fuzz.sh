@@ -1,25 +1,27 @@
 #!/usr/bin/env bash
 # Fuzzes the engine: builds the libFuzzer targets with clang in build-fuzz/
 # (AddressSanitizer, UndefinedBehaviorSanitizer, assertions on) and runs
-# fuzz_commands and then fuzz_fen for SECONDS each, with JOBS parallel
+# fuzz_commands, fuzz_fen and fuzz_fen_tables (FEN texts searched with the
+# shared Syzygy tables and helper threads) for SECONDS each, with JOBS parallel
 # workers (default 1). The seed corpus of fuzz/corpus/ is only read; new
 # inputs go to a scratch corpus in $FUZZ_WORK (default /tmp/tarvex-fuzz),
 # findings to $FUZZ_WORK/findings/TARGET/. Exits 1 on a finding.
+# FUZZ_TARGETS="fen_tables" runs only the targets named.
 #
-#   tools/fuzz.sh 60          # one worker, a minute per target
-#   tools/fuzz.sh 480 4       # four workers, eight minutes per target
+#   tools/stress/fuzz.sh 60          # one worker, a minute per target
+#   tools/stress/fuzz.sh 480 4       # four workers, eight minutes per target
 #
 # A finding replays with build-fuzz/fuzz_TARGET FILE; minimise it with
 # build-fuzz/fuzz_TARGET -minimize_crash=1 -runs=10000 FILE, and keep the
 # result in fuzz/regressions/TARGET/.
 set -euo pipefail
 
-usage="usage: tools/fuzz.sh SECONDS [JOBS]"
+usage="usage: tools/stress/fuzz.sh SECONDS [JOBS]"
 seconds=${1:?$usage}
 jobs=${2:-1}
 [[ $seconds =~ ^[0-9]+$ && $jobs =~ ^[1-9][0-9]*$ ]] || { echo "$usage" >&2; exit 2; }
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 work=${FUZZ_WORK:-${TMPDIR:-/tmp}/tarvex-fuzz}
 build=$root/build-fuzz
 
@@ -29,10 +31,11 @@ command -v ninja >/dev/null && generator=(-G Ninja)
 cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_CXX_COMPILER=clang++ -DTARVEX_FUZZ=ON \
   -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" \
   >/dev/null
-cmake --build "$build" -j"$(( jobs > 4 ? jobs : 4 ))" --target fuzz_commands fuzz_fen
+cmake --build "$build" -j"$(( jobs > 4 ? jobs : 4 ))" --target fuzz_commands fuzz_fen fuzz_fen_tables
 
 found=0
-for target in commands fen; do
+targets=${FUZZ_TARGETS:-commands fen fen_tables}
+for target in $targets; do
   corpus=$work/corpus/$target
   findings=$work/findings/$target
   log=$work/logs/$target.log
@@ -43,7 +46,7 @@ for target in commands fen; do
   [ "$jobs" -gt 1 ] && args+=(-fork="$jobs" -ignore_timeouts=0 -ignore_ooms=0)
   echo "fuzz_$target: $seconds s with $jobs job(s); log in $log"
   status=0
-  (cd "$work" && "$build/fuzz_$target" "${args[@]}" "$corpus" "$root/fuzz/corpus/$target") \
+  (cd "$work" && "$build/fuzz_$target" "${args[@]}" "$corpus" "$root/fuzz/corpus/${target%_tables}") \
     >"$log" 2>&1 || status=$?
   # The last stats line: executions, coverage, corpus size.
   grep -E '^#[0-9]+' "$log" | tail -1 || true

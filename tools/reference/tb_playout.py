@@ -18,6 +18,7 @@ import sys
 from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(1, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
 import chessboard  # noqa: E402
 from enginepipe import EnginePipe, Stockfish  # noqa: E402
 from tb_check import fathom_wdl, parse_and_check  # noqa: E402

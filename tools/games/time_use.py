@@ -25,6 +25,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(1, os.path.join(HERE, "..", "lib"))
 
 from enginepipe import Ended, EnginePipe, TimedOut  # noqa: E402
 from uci_client_test import Position  # noqa: E402

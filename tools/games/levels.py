@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
-"""Measures Tarvex's playing levels: for each rating, a tools/match.py match
+"""Measures Tarvex's playing levels: for each rating, a tools/games/match.py match
 of Tarvex with UCI_LimitStrength on and UCI_Elo at the rating against
 Debian's stockfish set to the same UCI_Elo (or, with --ladder, against
 Tarvex one rung lower), and a table of the results with fastchess's Elo
 estimate and the faults match.py found.
 
 Examples:
-  tools/levels.py --elo 1500 2000 --games 200 --out /tmp/levels
-  tools/levels.py --ladder --elo 1250 1530 1800 2000 --games 30 --out /tmp/ladder
-  tools/levels.py --elo 1250 --stockfish-elo 1350 --games 40 --out /tmp/low
+  tools/games/levels.py --elo 1500 2000 --games 200 --out /tmp/levels
+  tools/games/levels.py --ladder --elo 1250 1530 1800 2000 --games 30 --out /tmp/ladder
+  tools/games/levels.py --elo 1250 --stockfish-elo 1350 --games 40 --out /tmp/low
 
 Each match leaves its files (games.pgn, fastchess.out, ...) in OUT/NAME;
 the exit status is 1 when any match found a fault.
@@ -53,7 +53,7 @@ def match(s, name, elo, opponent):
 
 def main():
     parser = argparse.ArgumentParser(description="Tarvex's levels against stockfish's.")
-    parser.add_argument("--engine", default=os.path.join(HERE, "..", "build", "tarvex"))
+    parser.add_argument("--engine", default=os.path.join(HERE, "..", "..", "build", "tarvex"))
     parser.add_argument("--elo", type=int, nargs="+", required=True, help="the ratings")
     parser.add_argument("--stockfish-elo", type=int,
                         help="stockfish's UCI_Elo for every match (default: the rating)")

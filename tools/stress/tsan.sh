@@ -4,11 +4,11 @@
 # the threaded-search unit tests and a four-thread "go depth 8" of each bench
 # position. Exits 1 on any report.
 #
-#   tools/tsan.sh            # JOBS build jobs: 6 by default
-#   JOBS=12 tools/tsan.sh
+#   tools/stress/tsan.sh            # JOBS build jobs: 6 by default
+#   JOBS=12 tools/stress/tsan.sh
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$root/build-tsan
 jobs=${JOBS:-6}
 

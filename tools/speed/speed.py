@@ -19,7 +19,7 @@ slows stockfish's bench more than Tarvex's searches, so that the medians'
 scale swings from hour to hour; each program's best run is the one least
 disturbed, and their ratio is the steadier figure.
 
-    tools/speed.py [--runs 5] [--depth 9] [--only search|perft|eval] [--no-build]
+    tools/speed/speed.py [--runs 5] [--depth 9] [--only search|perft|eval] [--no-build]
                    [--build-dir DIR] [--cmake-option -DTARVEX_NATIVE=ON]
 """
 import argparse
@@ -30,7 +30,7 @@ import subprocess
 import sys
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
 def bench_positions():

@@ -24,9 +24,9 @@ repetition, insufficient material (no pawn, rook or queen, and at most one
 minor piece or only bishops on one colour), or the move cap (a draw).
 
 Examples:
-  tools/referee.py --engine-a build/tarvex --engine-b stockfish --skill 1 \\
+  tools/games/referee.py --engine-a build/tarvex --engine-b stockfish --skill 1 \\
       --games 20 --tc 2+0.05 --jobs 8 --ponder
-  tools/referee.py --engine-a stockfish --engine-b stockfish --movetime 50
+  tools/games/referee.py --engine-a stockfish --engine-b stockfish --movetime 50
 
 The word "stockfish" in an engine command stands for Debian's binary. Prints
 one line per game and a summary; the exit status is 1 when any fault was
@@ -45,6 +45,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(1, os.path.join(HERE, "..", "lib"))
 
 from chessboard import insufficient_material, parse_placement  # noqa: E402
 from enginepipe import Ended, EnginePipe, Stockfish, TimedOut, stockfish_present  # noqa: E402

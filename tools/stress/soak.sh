@@ -5,13 +5,13 @@
 # summary; exits 1 when any run saw a fault (illegal move, time loss, crash,
 # hang or protocol error).
 #
-# Usage: tools/soak.sh [ENGINE]      (default build/tarvex)
-#   SOAK_SCALE=0.1 tools/soak.sh     a tenth of the games, for a quick look
+# Usage: tools/stress/soak.sh [ENGINE]      (default build/tarvex)
+#   SOAK_SCALE=0.1 tools/stress/soak.sh     a tenth of the games, for a quick look
 #   SOAK_JOBS=8                      games at once (default 8)
 #   SOAK_LOG=FILE                    every game line (default build/soak.log)
 # A full run plays 500 games and takes about 15 minutes on 8 cores.
 set -u
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 engine=${1:-build/tarvex}
 scale=${SOAK_SCALE:-1}
 jobs=${SOAK_JOBS:-8}
@@ -28,7 +28,7 @@ run() {  # a title, the number of games, then the referee's options
   shift 2
   echo "== $title ($count games)" | tee -a "$log"
   local out rc
-  out=$(python3 tools/referee.py --games "$count" --jobs "$jobs" --random-plies 6 "$@" 2>&1)
+  out=$(python3 tools/games/referee.py --games "$count" --jobs "$jobs" --random-plies 6 "$@" 2>&1)
   rc=$?
   echo "$out" >>"$log"
   [ $rc -eq 0 ] || status=1

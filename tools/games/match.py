@@ -10,19 +10,19 @@ stalls and crashes, illegal moves, and warnings that name Tarvex, prints a
 summary and exits 1 when it found any of them (2 when fastchess itself
 failed to run).
 
---book FILE plays the EPD openings of FILE instead (tools/endgame_book.py
+--book FILE plays the EPD openings of FILE instead (tools/reference/endgame_book.py
 writes endgame ones); --chess960 plays Fischer random games (fastchess's
 -variant fischerandom, which turns UCI_Chess960 on in both engines) from a
-book of Chess960 start positions that tools/chess960.py writes, or from
+book of Chess960 start positions that tools/lib/chess960.py writes, or from
 --book; --option NAME=VALUE sets a Tarvex option, --opponent
 CMD plays another engine instead of stockfish (Tarvex itself, say) and
 --opponent-option NAME=VALUE sets one of its options.
 
 Examples:
-  tools/match.py --engine build/tarvex --tc 10+0.1 --games 8 --out /tmp/match
-  tools/match.py --engine build/tarvex --tc 60+0.6 --games 100 --skill 5 --out m60
-  tools/match.py --chess960 --tc 10+0.1 --games 200 --concurrency 2 --out m960
-  tools/match.py --book endings.epd --option SyzygyPath=DIR --opponent build/tarvex \
+  tools/games/match.py --engine build/tarvex --tc 10+0.1 --games 8 --out /tmp/match
+  tools/games/match.py --engine build/tarvex --tc 60+0.6 --games 100 --skill 5 --out m60
+  tools/games/match.py --chess960 --tc 10+0.1 --games 200 --concurrency 2 --out m960
+  tools/games/match.py --book endings.epd --option SyzygyPath=DIR --opponent build/tarvex \
       --tc 4+0.04 --games 200 --out tb-vs-none
 
 Files in the output folder: openings.epd, games.pgn, fastchess.log (its
@@ -40,6 +40,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(1, os.path.join(HERE, "..", "lib"))
 
 import chess960  # noqa: E402
 import chessboard as cb  # noqa: E402
@@ -161,7 +162,7 @@ def engine_words(command, name):
 
 def main():
     parser = argparse.ArgumentParser(description="A fastchess match of Tarvex against stockfish.")
-    parser.add_argument("--engine", default=os.path.join(HERE, "..", "build", "tarvex"),
+    parser.add_argument("--engine", default=os.path.join(HERE, "..", "..", "build", "tarvex"),
                         help="Tarvex's command (default build/tarvex)")
     parser.add_argument("--tc", default="10+0.1", help="seconds a game + increment a move")
     parser.add_argument("--games", type=int, default=8, help="games (played in pairs)")

@@ -18,10 +18,10 @@ Tarvex's "perft D" prints the sum of the counts of depths 1..D; Stockfish's
 Not part of the test suite: it needs the stockfish package
 (apt-get install stockfish) and a built engine.
 
-Usage: tools/perft_vs_stockfish.py [--engine build/tarvex] [--positions 100]
+Usage: tools/reference/perft_vs_stockfish.py [--engine build/tarvex] [--positions 100]
            [--depth 3] [--walk 20] [--seed 1] [--chess960] [--jobs 2]
-       tools/perft_vs_stockfish.py --starts [--depth 4] [--jobs 2]
-       tools/perft_vs_stockfish.py --suite tests/data/perft960.epd --chess960 --depth 4
+       tools/reference/perft_vs_stockfish.py --starts [--depth 4] [--jobs 2]
+       tools/reference/perft_vs_stockfish.py --suite tests/data/perft960.epd --chess960 --depth 4
 """
 
 import argparse
@@ -33,11 +33,12 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(1, os.path.join(HERE, "..", "lib"))
 
 import chess960  # noqa: E402
 from enginepipe import EnginePipe, Stockfish, stockfish_present  # noqa: E402
 
-DATA = os.path.join(HERE, "..", "tests", "data")
+DATA = os.path.join(HERE, "..", "..", "tests", "data")
 START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
 TIMEOUT = 3600.0
 
@@ -128,7 +129,7 @@ def starting_points(chess960_on):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--engine", default=os.path.join(HERE, "..", "build", "tarvex"))
+    parser.add_argument("--engine", default=os.path.join(HERE, "..", "..", "build", "tarvex"))
     parser.add_argument("--no-engine", action="store_true",
                         help="with --suite: check the file against stockfish alone")
     parser.add_argument("--positions", type=int, default=100, help="random walks")

@@ -28,7 +28,7 @@ whose own move count differs, printed, and appended (with stockfish's
 counts of depths 1 to 3) to tests/data/differential.epd, which the perft
 unit tests run (tests/data/differential960.epd for Chess960 ones).
 
-Usage: tools/diff_movegen.py [--engine build/tarvex] [--random 7500]
+Usage: tools/reference/diff_movegen.py [--engine build/tarvex] [--random 7500]
          [--crafted 3000] [--jobs 8] [--seed 1] [--no-record] [--chess960]
          [--fen FEN ...]
 """
@@ -42,6 +42,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(1, os.path.join(HERE, "..", "lib"))
 
 import chess960  # noqa: E402
 from chessboard import checkers, parse_placement, parse_square, usable_castling  # noqa: E402
@@ -49,8 +50,8 @@ from crafted import crafted_positions  # noqa: E402
 from enginepipe import Ended, EnginePipe, Stockfish, TimedOut, stockfish_present  # noqa: E402
 
 DEPTH = 3
-RECORDS = {False: os.path.join(HERE, "..", "tests", "data", "differential.epd"),
-           True: os.path.join(HERE, "..", "tests", "data", "differential960.epd")}
+RECORDS = {False: os.path.join(HERE, "..", "..", "tests", "data", "differential.epd"),
+           True: os.path.join(HERE, "..", "..", "tests", "data", "differential960.epd")}
 START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
 REPLY_TIMEOUT = 60.0
 CHESS960 = False  # the rules of the run: set once by main and by each worker
@@ -271,7 +272,7 @@ def record(lines):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--engine", default=os.path.join(HERE, "..", "build", "tarvex"))
+    parser.add_argument("--engine", default=os.path.join(HERE, "..", "..", "build", "tarvex"))
     parser.add_argument("--random", type=int, default=7500, help="positions from random games")
     parser.add_argument("--crafted", type=int, default=3000, help="crafted positions")
     parser.add_argument("--jobs", type=int, default=8, help="worker processes (1 to 8)")

@@ -8,7 +8,7 @@ depth D" at each --depth-threads count; a run's figure is the wall time of
 the ten searches. Each figure is the median of --runs runs, each run in a
 new engine process (a cold table). Prints one table of both.
 
-    tools/smp_bench.py [--engine build/tarvex] [--threads 1,2,4,8] [--movetime 2000]
+    tools/speed/smp_bench.py [--engine build/tarvex] [--threads 1,2,4,8] [--movetime 2000]
                        [--depth 11] [--depth-threads 1,4] [--runs 3]
 """
 import argparse
@@ -19,7 +19,7 @@ import subprocess
 import sys
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
 def bench_fens():

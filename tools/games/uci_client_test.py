@@ -12,6 +12,7 @@ bestmove and every pv must be legal in the position searched. Dialogues:
   options    every announced option set with good and bad values
   piped      several position/go pairs written at once, stop behind queued lines
   movetime   go movetime with and without a Move Overhead
+  input      a line whose feed comes late, and a 32 MiB line, during searches
 
 Usage: uci_client_test.py --engine PATH [--only NAME ...]
 Prints one line per dialogue; the exit status is 1 when any dialogue failed.
@@ -21,10 +22,12 @@ import argparse
 import os
 import re
 import sys
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(1, os.path.join(HERE, "..", "lib"))
 
 import chessboard as cb  # noqa: E402
 from enginepipe import Ended, EnginePipe, TimedOut  # noqa: E402
@@ -681,9 +684,37 @@ def dialogue_movetime(s):
     s.quiet()
 
 
+def write_raw(s, text):
+    """Writes text as it stands: no line feed added."""
+    s.pipe.process.stdin.write(text)
+    s.pipe.process.stdin.flush()
+
+
+def dialogue_input(s):
+    """A line that comes in pieces, or that is huge, never holds up a search."""
+    s.uci()
+    search = s.go("position startpos", "go movetime 200")
+    write_raw(s, "isrea")           # its line feed comes 3 s later
+    s.wait(search, 0.2 + MARGIN)
+    time.sleep(3)
+    write_raw(s, "dy\n")
+    s.collect(lambda k, d: k == "readyok", REPLY_TIMEOUT, '"readyok" of the late line')
+    search = s.go("position startpos", "go movetime 500")
+    flood = threading.Thread(target=write_raw, args=(s, " " * (32 << 20) + "\nisready\n"))
+    flood.start()
+    s.wait(search, 0.5 + MARGIN)
+    # The "isready" behind the flood is answered during the search or after it.
+    if "readyok" not in s.got:
+        s.collect(lambda k, d: k == "readyok", REPLY_TIMEOUT + 5, '"readyok" after a 32 MiB line')
+    flood.join()
+    s.ready()
+    s.quiet()
+
+
 DIALOGUES = [("clock", dialogue_clock), ("multipv", dialogue_multipv),
              ("ponder", dialogue_ponder), ("options", dialogue_options),
-             ("piped", dialogue_piped), ("movetime", dialogue_movetime)]
+             ("piped", dialogue_piped), ("movetime", dialogue_movetime),
+             ("input", dialogue_input)]
 
 
 def main():

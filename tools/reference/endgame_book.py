@@ -18,6 +18,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(1, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
 import chessboard  # noqa: E402
 from enginepipe import Stockfish  # noqa: E402
 from tb_check import FATHOM  # noqa: E402
