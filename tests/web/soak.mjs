@@ -70,13 +70,17 @@ for (let g = 0; g < games; ++g) {
   if (level) await page.fill('#elo', String(1250 + 50 * Math.floor(Math.random() * 17)));
   await page.selectOption('#time-mode', 'move');
   await page.fill('#movetime', movetime);
-  if (!single) await page.selectOption('#threads', threads);
+  if (!single) {
+    if (!(await page.$eval('#engine-panel', (d) => d.open))) await page.click('#engine-panel summary');
+    await page.selectOption('#threads', threads);
+  }
   await page.click('#new-game');
   opponent.stdin.write('ucinewgame\n');
 
   const chess = new Chess();
   const startFen = chess.fen();
   let outcome = null;
+  let reported = 0;
   while (!outcome) {
     const turn = chess.turn();
     if (turn === engineColour) {
@@ -117,6 +121,10 @@ for (let g = 0; g < games; ++g) {
       await page.waitForFunction((f) => document.getElementById('fen').value !== f, move.before,
                                  {timeout: REPLY_TIMEOUT_MS}).catch(() => {});
     }
+    if (page.errors.length > reported) {
+      console.log(`game ${g + 1}, ply ${chess.history().length} (${chess.fen()}): ${page.errors.slice(reported).join('; ')}`);
+      reported = page.errors.length;
+    }
     if (chess.isGameOver()) {
       const over = await page.waitForFunction(() => document.getElementById('status').dataset.over === '1',
                                               null, {timeout: 5000}).then(() => true, () => false);
@@ -140,7 +148,6 @@ for (let g = 0; g < games; ++g) {
   if (outcome === 'draw') ++tally.draws;
   if (outcome === 'capped') ++tally.capped;
   tally.pageErrors += page.errors.length;
-  if (page.errors.length) console.log(`game ${g + 1}: page errors: ${page.errors.join('; ')}`);
   page.errors.length = 0;
   console.log(`game ${g + 1}/${games}: ${outcome} in ${chess.history().length} plies` +
               ` (engine ${engineColour}, ${level ? 'level' : 'full'}, threads ${threads})`);

@@ -66,8 +66,13 @@ export class Board {
           });
           return true;
         }
-        // After cm-chessboard has finished its own move input.
-        setTimeout(() => this.onMove({from: move.from, to: move.to}));
+        this.pendingMove = {from: move.from, to: move.to};  // played once the board has finished the input
+        return true;
+      }
+      case INPUT_EVENT_TYPE.moveInputFinished: {
+        const move = this.pendingMove;
+        this.pendingMove = null;
+        if (move && event.legalMove) this.onMove(move);
         return true;
       }
       case INPUT_EVENT_TYPE.moveInputCanceled:
