@@ -53,7 +53,7 @@ function opponentMove(chess, startFen, moves) {
 const server = await serve({isolated: !single});
 let {browser, page} = await openPage(server.url);
 const tally = {games: 0, engineWins: 0, engineLosses: 0, draws: 0, capped: 0, illegal: 0, hangs: 0,
-               endDisagreements: 0, pageErrors: 0, plies: 0};
+               endDisagreements: 0, pageErrors: 0, pageWarnings: 0, plies: 0};
 const started = Date.now();
 
 async function reopen() {
@@ -121,9 +121,11 @@ for (let g = 0; g < games; ++g) {
       await page.waitForFunction((f) => document.getElementById('fen').value !== f, move.before,
                                  {timeout: REPLY_TIMEOUT_MS}).catch(() => {});
     }
-    if (page.errors.length > reported) {
-      console.log(`game ${g + 1}, ply ${chess.history().length} (${chess.fen()}): ${page.errors.slice(reported).join('; ')}`);
-      reported = page.errors.length;
+    if (page.errors.length + page.warnings.length > reported) {
+      const kind = page.errors.length ? 'errors' : 'warnings';
+      console.log(`game ${g + 1}, ply ${chess.history().length} (${chess.fen()}): page ${kind}: ` +
+                  [...page.errors, ...page.warnings].join('; '));
+      reported = page.errors.length + page.warnings.length;
     }
     if (chess.isGameOver()) {
       const over = await page.waitForFunction(() => document.getElementById('status').dataset.over === '1',
@@ -148,7 +150,9 @@ for (let g = 0; g < games; ++g) {
   if (outcome === 'draw') ++tally.draws;
   if (outcome === 'capped') ++tally.capped;
   tally.pageErrors += page.errors.length;
+  tally.pageWarnings += page.warnings.length;
   page.errors.length = 0;
+  page.warnings.length = 0;
   console.log(`game ${g + 1}/${games}: ${outcome} in ${chess.history().length} plies` +
               ` (engine ${engineColour}, ${level ? 'level' : 'full'}, threads ${threads})`);
 }
@@ -158,7 +162,7 @@ const minutes = ((Date.now() - started) / 60000).toFixed(1);
 console.log(`soak: ${tally.games} games in ${minutes} min, ${tally.plies} plies; page engine ` +
             `${tally.engineWins} wins, ${tally.engineLosses} losses, ${tally.draws} draws, ${tally.capped} capped; ` +
             `illegal moves ${tally.illegal}, hangs ${tally.hangs}, end disagreements ${tally.endDisagreements}, ` +
-            `page errors ${tally.pageErrors}`);
+            `page errors ${tally.pageErrors} (warnings ${tally.pageWarnings})`);
 const faults = tally.illegal + tally.hangs + tally.endDisagreements + tally.pageErrors;
 console.log(faults ? `${tally.games - faults} passed, ${faults} failed` : `${tally.games} passed, 0 failed`);
 process.exit(faults ? 1 : 0);

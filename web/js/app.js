@@ -63,26 +63,36 @@ async function refresh(animated = false) {
   renderMoves();
   const status = game.status();
   const over = state.mode === 'play' ? (state.over || (status.over ? status : null)) : null;
-  renderStatus(status, over);
+  const token = ++state.refreshToken;
   board.disable();
+  // The board takes moves again once the move shown has been drawn.
   const shown = board.show(fen, game.lastMove(), animated);
+  const drawn = () => shown.then(() => token === state.refreshToken);
 
   if (state.mode === 'analyse') {
-    if (!status.over) board.enable(game.turn());
+    renderStatus(status, over);
     if (state.analysing && !status.over) startAnalysis();
     else if (state.analysing) stopAnalysis();
+    if (!status.over && await drawn()) board.enable(game.turn());
     return;
   }
   if (over) {
+    renderStatus(status, over);
     stopClock();
     if (status.over && !state.over) state.over = status;
     return;
   }
-  if (!game.atEnd()) return;  // looking back at the game: no moves here
+  if (!game.atEnd()) {  // looking back at the game: no moves here
+    renderStatus(status, over);
+    return;
+  }
   if (game.turn() === state.player) {
     runClock(state.player);
+    if (!(await drawn())) return;
     board.enable(state.player);
+    renderStatus(status, over);
   } else {
+    renderStatus(status, over);
     await shown;  // the person's move has been drawn before the engine answers
     engineMove();
   }
@@ -487,6 +497,7 @@ engine.addEventListener('exit', (e) => {
 });
 
 state.analysisToken = 0;
+state.refreshToken = 0;
 $('build-note').textContent = single
   ? 'Single-threaded engine: this page is not cross-origin isolated, so the engine cannot use threads.'
   : `Engine with threads (up to ${navigator.hardwareConcurrency || 1} here).`;
