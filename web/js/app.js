@@ -9,7 +9,8 @@ import {AnalysisPanel} from './analysis.js';
 const $ = (id) => document.getElementById(id);
 const CONSOLE_LINES = 400;
 const CLOCK_TICK_MS = 100;
-const HASH_SIZES = [16, 32, 64, 128, 256, 512, 1024, 2048, 4000];
+// One block of memory on this 32-bit target stays below 2 GiB.
+const HASH_SIZES = [16, 32, 64, 128, 256, 512, 1024, 1536, 2000];
 const DEFAULT_HASH = 64;
 
 const single = !threadsAvailable();
