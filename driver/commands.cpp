@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "driver/bench.h"
 #include "driver/control.h"
 #include "driver/diagnostics.h"
 #include "driver/options.h"
@@ -13,7 +14,7 @@
 #include "position/board.h"
 #include "position/history.h"
 #include "position/moveinput.h"
-#include "position/output.h"
+#include "platform/output.h"
 #include "search/tt.h"
 
 namespace {

@@ -5,18 +5,15 @@
 #include <cstdio>
 
 #include "driver/input.h"
+#include "platform/process.h"
 #include "position/history.h"
-#include "position/output.h"
+#include "platform/output.h"
 #include "search/search.h"
 
 inline constexpr const char* ENGINE_NAME = "Tarvex";
 // The build passes the version, made from the project version in CMake.
 inline constexpr const char* ENGINE_VERSION = TARVEX_VERSION;
 
-// -1 while the program runs; the exit status once it must end ("quit", end
-// of input, a failed table allocation). main ends the program: nothing deep
-// in a command calls exit, so tests can run those paths in-process.
-inline int ExitStatus = -1;
 
 
 // Commands that make moves outside a search stop here, so that a search from

@@ -6,14 +6,14 @@
 #include <cstring>
 #include <limits>
 
-#include "driver/clock.h"
+#include "platform/clock.h"
 #include "driver/commands.h"
 #include "movegen/attacks.h"
 #include "movegen/movegen.h"
 #include "movegen/movestack.h"
 #include "movegen/perft.h"
 #include "position/moveinput.h"
-#include "position/output.h"
+#include "platform/output.h"
 #include "search/level.h"
 #include "search/search.h"
 #include "search/threads.h"
@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int RATE_INTERVAL_MS = 5000;
 constexpr int WAIT_TIMEOUT_MS = 1000;
 constexpr int LINES_PER_POLL = 256;
 // "movetime" stops this much early (a tenth of tiny times), since the stop is
@@ -29,9 +28,6 @@ constexpr int LINES_PER_POLL = 256;
 constexpr int64_t MOVETIME_RESERVE_MS = 20;
 constexpr int HINT_SECONDS = 5;
 
-// When the last "info nodes" line was printed. A search prints its first
-// one a full period after it began.
-int64_t RateTime;
 
 // Lines that came during a search in UCI mode, run after its "bestmove":
 // a ring of bytes, each line ended by a 0, read from PendingStart on.
@@ -96,8 +92,8 @@ void print_best_move() {
     if (!is_legal_here(ponder)) ponder = 0;
     unmake_move(best);
   }
-  if (ponder) print_text("ponder %s\n", move_to_text(ponder).text);
-  else print_text("\n");
+  if (ponder) print_uci("ponder %s\n", move_to_text(ponder).text);
+  else print_uci("\n");
 }
 
 // "searchmoves m1 m2 ...": the legal root moves listed, up to the first word
@@ -274,30 +270,13 @@ bool handle_search_input() {
   return false;
 }
 
+// Every line waiting is read, up to a bound that keeps the search going
+// under a flood of input, so that "stop" behind kept lines acts at once.
 // Once the stop flag is up no more input is read: the lines that follow
-// "stop" belong to the command loop. A helper thread only publishes its
-// node count and keeps the node limit, which counts every thread, so that
-// a busy machine that delays the main thread's polls does not let the
-// helpers run past it; the main thread's polls do the rest.
-void search_poll() {
-  if (!is_main_thread()) {
-    publish_nodes();
-    if (Limits.nodes != 0 && FirstIterationDone && searched_nodes() >= Limits.nodes) StopFlag = true;
-    return;
-  }
-  publish_nodes();
-  const int64_t now = clock_ms();
-  // Every line waiting is read, up to a bound that keeps the search going
-  // under a flood of input, so that "stop" behind kept lines acts at once.
-  for (int n = 0; n < LINES_PER_POLL && !StopFlag && SearchReadsInput && input_line_waiting(); ++n)
-    if (handle_search_input()) StopFlag = true;
-  if (ExitStatus >= 0) return;
-  if (FirstIterationDone) {
-    if (SearchMode == 0 && now >= StopTime) StopFlag = true;
-    if (Limits.nodes != 0 && searched_nodes() >= Limits.nodes) StopFlag = true;
-  }
-  if (now > std::max(RateTime, SearchStartTime) + RATE_INTERVAL_MS) {
-    RateTime = now;
-    print_node_rate();
-  }
+// "stop" belong to the command loop.
+bool poll_search_input() {
+  if (!SearchReadsInput) return false;
+  for (int n = 0; n < LINES_PER_POLL && !StopFlag && input_line_waiting(); ++n)
+    if (handle_search_input()) return true;
+  return false;
 }

@@ -37,12 +37,6 @@ void go_command(const char* args);
 void read_go_parameters(const char* args, SearchLimits& request);
 void think_command(const char* args);
 void hint_command(const char* args);
-// The console "bench": the bench positions searched for a few seconds each,
-// then the average depth and node rate.
-void console_bench_command(const char* args);
-// "tarvex bench": a fixed-depth search of each bench position, the engine's
-// signature; its last line is "N nodes M nps". Returns the exit status.
-int signature_bench();
 
 // The stop time of a move from TimeLeft, MovesToGo and GamePly (a little
 // more when pondering); prints the allocation at the console.
@@ -50,6 +44,9 @@ int64_t allocate_time(int32_t mode);
 // Reads one line during a search and acts on it; true when the search must
 // stop.
 bool handle_search_input();
+// The input half of the search's poll (SearchInput): reads the lines
+// waiting; true when one of them stops the search.
+bool poll_search_input();
 // The oldest line kept during a search, moved into `buffer`; false when
 // none waits.
 bool take_pending_line(char* buffer, int size);

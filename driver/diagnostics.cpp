@@ -11,7 +11,7 @@
 #include "position/display.h"
 #include "position/makemove.h"
 #include "position/moveinput.h"
-#include "position/output.h"
+#include "platform/output.h"
 
 namespace {
 

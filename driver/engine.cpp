@@ -14,14 +14,16 @@
 #include "movegen/movestack.h"
 #include "movegen/perft.h"
 #include "position/board.h"
+#include "position/copy.h"
 #include "position/history.h"
 #include "position/makemove.h"
-#include "position/output.h"
+#include "platform/output.h"
 #include "search/level.h"
 #include "search/search.h"
 #include "search/tt.h"
 
 bool initialize() {
+  SearchInput = poll_search_input;
   if (!tt_init()) return false;
   initialize_position();
   build_see_table();
@@ -39,6 +41,9 @@ void initialize_once() {
 }
 
 void reset_position() {
+  // Every field of the position cleared, then the start position read.
+  static const PositionCopy empty{};
+  restore_position(empty);
   std::memset(PlyRecords, 0, sizeof PlyRecords);
   std::memset(GameHistory, 0, sizeof GameHistory);
   std::memset(MoveStack, 0, sizeof MoveStack);

@@ -7,7 +7,7 @@
 #include "eval/see.h"
 #include "position/board.h"
 #include "position/makemove.h"
-#include "position/output.h"
+#include "platform/output.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "driver/clock.h"
+#include "platform/clock.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driver/bench.h"
 #include "driver/commands.h"
 #include "driver/control.h"
 #include "driver/engine.h"

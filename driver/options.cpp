@@ -9,7 +9,7 @@
 #include "driver/commands.h"
 #include "driver/control.h"
 #include "position/castling.h"
-#include "position/output.h"
+#include "platform/output.h"
 #include "search/level.h"
 #include "search/search.h"
 #include "search/threads.h"

@@ -4,12 +4,12 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "driver/clock.h"
+#include "platform/clock.h"
 #include "driver/commands.h"
 #include "driver/diagnostics.h"
 #include "movegen/perft.h"
 #include "position/history.h"
-#include "position/output.h"
+#include "platform/output.h"
 
 namespace {
 

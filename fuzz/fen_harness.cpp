@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "driver/commands.h"
+#include "platform/clock.h"
 #include "driver/control.h"
 #include "driver/engine.h"
 #include "eval/evaluate.h"
@@ -14,33 +15,13 @@
 #include "movegen/movegen.h"
 #include "position/board.h"
 #include "position/castling.h"
+#include "position/copy.h"
 #include "position/makemove.h"
 #include "search/search.h"
 
 namespace {
 
 constexpr int WALK_DEPTH = 2;
-
-// What make followed by unmake must give back.
-struct Snapshot {
-  uint8_t board[sizeof BoardStorage];
-  uint64_t key;
-  int castle, side, en_passant, fifty, game_ply, search_ply;
-
-  static Snapshot take() {
-    Snapshot s;
-    std::memcpy(s.board, BoardStorage, sizeof s.board);
-    s.key = HashKey;
-    s.castle = CastleRights;
-    s.side = SideToMove;
-    s.en_passant = EnPassant;
-    s.fifty = FiftyCount;
-    s.game_ply = GamePly;
-    s.search_ply = SearchPly;
-    return s;
-  }
-  bool operator==(const Snapshot&) const = default;
-};
 
 void fail(const char* what, Move move) {
   std::fprintf(stderr, "%s (move 0x%x)\n", what, move);
@@ -81,7 +62,9 @@ void compare_generators() {
 // unmake, and goes on below the legal ones.
 void walk_moves(int depth, bool key_known) {
   compare_generators();
-  const Snapshot before = Snapshot::take();
+  // What make followed by unmake must give back.
+  PositionCopy before, after;
+  save_position(before);
   generate_moves();
   for (int i = ply_list_start(SearchPly); i < ply_list_end(SearchPly); ++i) {
     const Move move = MoveStack[i].move;
@@ -91,30 +74,31 @@ void walk_moves(int depth, bool key_known) {
     if (depth > 1 && !in_check(Opponent)) walk_moves(depth - 1, key_known);
     unmake_move(move);
     require_sound_position("after unmake_move");
-    if (!(Snapshot::take() == before)) fail("unmake_move did not restore the position", move);
+    save_position(after);
+    if (!same_position(after, before)) fail("unmake_move did not restore the position", move);
     if (MoveStack[i].move != move) fail("the move list changed under the walk", move);
   }
 }
 
-// A two-ply search of the position read; its move must be a legal one.
-// Only the depth ends it: the fuzzer's own standard input is not read.
+// A two-ply search of the position read, of a second at most (quiescence
+// in a made-up position can take millions of nodes); its move must be a
+// legal one. The fuzzer's own standard input is not read.
 void search_position() {
   SearchReadsInput = false;
   SearchLimits request;
   request.depth = 2;
+  request.stop_time = clock_ms() + 1000;
   iterate(request);
   SearchReadsInput = true;
   require_sound_position("after the search");
   SearchPly = 0;
   restart_move_list();
-  const Move legal = first_legal_move();
-  if (legal && !(RootLineLength > 0 && is_legal_here(RootLine[0])))
-    fail("the search left no legal best move", RootLineLength > 0 ? RootLine[0] : 0);
+  if (!first_legal_move()) return;
+  // A completed first iteration leaves a legal line; a search stopped in it
+  // answers with the first root move it would have searched.
+  const Move best = FirstIterationDone ? (RootLineLength > 0 ? RootLine[0] : 0) : first_root_move();
+  if (!is_legal_here(best)) fail("the search left no legal best move", best);
 }
-
-}  // namespace
-
-namespace {
 
 // Reads the text as a FEN and walks its moves; false when the position
 // cannot be played.

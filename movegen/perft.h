@@ -3,13 +3,9 @@
 
 #include <cstdint>
 
+#include "movegen/nodes.h"
 #include "position/history.h"
 
-// The node counter shared with the searches; 64-bit so it never wraps. Each
-// search thread counts its own nodes.
-inline thread_local uint64_t NodeCount;
-// The tablebase probes that answered, counted like the nodes.
-inline thread_local uint64_t TbHits;
 
 // Perft from ply 0 to depth d makes moves at plies 0..d-1 and writes the
 // records up to ply d, so the depth stays below the number of records.

@@ -4,7 +4,7 @@
 #include "position/board.h"
 #include "position/castling.h"
 #include "position/history.h"
-#include "position/output.h"
+#include "platform/output.h"
 #include "position/zobrist.h"
 
 namespace {

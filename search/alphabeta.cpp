@@ -13,16 +13,6 @@
 #include "search/tablebase.h"
 #include "search/tt.h"
 
-// Ply bounds. Full-width and quiescence nodes run up to ply MAX_SEARCH_PLY
-// and make moves (null moves included) to MAX_SEARCH_PLY + 1 = 51 at most,
-// where quiesce only evaluates. So ply records, attack-map pairs and PV
-// lengths are indexed up to 51, the move lists of plies 0..50 end by
-// 51 * MOVES_PER_PLY, and a game of MAX_COMMAND_GAME_PLY plies gains at most
-// 51 history entries during a search (checked where the commands' limit is).
-static_assert(DEEPEST_PLY < PLY_RECORDS);
-static_assert(DEEPEST_PLY * MOVES_PER_PLY <= MOVE_STACK_SIZE);
-static_assert(DEEPEST_PLY < PV_ROWS);
-
 namespace {
 
 constexpr int IID_REDUCTION = 2 * ONE_PLY;

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "driver/clock.h"
-#include "driver/commands.h"
+#include "platform/clock.h"
+#include "platform/process.h"
 #include "eval/evaluate.h"
 #include "movegen/attacks.h"
 #include "movegen/movegen.h"

@@ -4,12 +4,6 @@
 
 #include "search/search.h"
 
-// Row p reads row p + 1 for p up to the deepest full-width ply, and no line
-// is longer than the deepest ply the search reaches.
-static_assert(MAX_SEARCH_PLY + 1 < PV_ROWS);
-static_assert(MAX_SEARCH_PLY + 1 < PV_COLUMNS);
-static_assert(MAX_SEARCH_PLY + 1 < PLY_RECORDS);
-
 void pv_reset(int ply) { PvLength[ply] = ply; }
 
 // The move followed by the child's line. Ply 0 also refreshes the root

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "driver/clock.h"
-#include "driver/commands.h"
+#include "platform/clock.h"
+#include "platform/process.h"
 #include "movegen/perft.h"
-#include "position/output.h"
+#include "platform/output.h"
 #include "search/search.h"
 #include "search/threads.h"
 #include "search/tablebase.h"
@@ -17,11 +17,17 @@ constexpr int CONSOLE_PV_MOVES = 10;
 
 int64_t search_time() { return clock_ms() - SearchStartTime; }
 
+// A protocol line's pieces go out with print_uci, a console line's with
+// print_text.
+using Printer = void (*)(const char*, ...);
+Printer line_printer() { return UciMode ? print_uci : print_text; }
+
 // A line's moves, each followed by a blank: at most `limit` of them,
 // ending at the first empty entry.
 void print_moves(const Move* moves, int limit) {
+  const Printer print = line_printer();
   for (int i = 0; i < limit && i < PV_COLUMNS && moves[i]; ++i)
-    print_text("%s ", move_to_text(moves[i]).text);
+    print("%s ", move_to_text(moves[i]).text);
 }
 
 // Moves to mate for a mate score: positive when the side to move mates.
@@ -57,7 +63,7 @@ void print_line(int number, int depth, int score, int bound, const Move* moves) 
                 searched_nodes());
     print_moves(moves, IterationDepth < CONSOLE_PV_MOVES ? IterationDepth : CONSOLE_PV_MOVES);
   }
-  print_text("\n");
+  line_printer()("\n");
 }
 
 void print_pv(int score, int bound) { print_line(0, IterationDepth, score, bound, RootLine); }

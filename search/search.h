@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "movegen/movestack.h"
 #include "position/history.h"
 #include "position/move.h"
 
@@ -87,10 +88,10 @@ inline int32_t IterationCap = MAX_ITERATION;
 // Raised by search_poll (or when the main thread's search ends); every node
 // of every search thread returns at once while it is up.
 inline std::atomic<bool> StopFlag;
-// Raised by the main thread once its first iteration is complete (or when
-// there is none to search). Until then no limit (clock, nodes) stops the
-// search, so that every answer comes from a finished line; "stop" and
-// "quit" still do.
+// Raised by the main thread once its first iteration is complete. Until
+// then no node limit stops the search, and the clock only once twice the
+// time given has passed, so that every answer comes from a finished line;
+// "stop" and "quit" still stop it.
 inline std::atomic<bool> FirstIterationDone;
 
 // The clock reading at the start of the running search: the zero of the
@@ -127,6 +128,19 @@ inline constexpr int PV_ROWS = 59;
 inline constexpr int PV_COLUMNS = 61;
 inline thread_local Move PvTable[PV_ROWS][PV_COLUMNS];
 inline thread_local int32_t PvLength[PLY_RECORDS];
+
+// Ply bounds, in one place. Full-width and quiescence nodes run up to ply
+// MAX_SEARCH_PLY and make moves (null moves included) to DEEPEST_PLY at
+// most, where quiesce only evaluates. So ply records, attack-map pairs and
+// PV lengths are indexed up to DEEPEST_PLY, the move lists of the plies
+// below it end by DEEPEST_PLY * MOVES_PER_PLY, PV row p reads row p + 1 and
+// no line is longer than DEEPEST_PLY; a game of MAX_COMMAND_GAME_PLY plies
+// gains at most DEEPEST_PLY history entries during a search (checked where
+// the commands' limit is).
+static_assert(DEEPEST_PLY < PLY_RECORDS);
+static_assert(DEEPEST_PLY * MOVES_PER_PLY <= MOVE_STACK_SIZE);
+static_assert(DEEPEST_PLY < PV_ROWS);
+static_assert(DEEPEST_PLY < PV_COLUMNS);
 
 // The root's line as last updated in this search: the best move, the ponder
 // move and the printed PV come from here. Cleared only by new_search.
@@ -214,6 +228,10 @@ void print_line(int number, int depth, int score, int bound, const Move* moves);
 void print_node_rate();
 void print_summary();
 
-// The periodic check of the clock and standard input, run every 8192 nodes
-// and after every iteration. Defined by the driver, which owns both.
+// The periodic check of the clock, the limits and the input, run every
+// 8192 nodes and after every iteration (poll.cpp).
 void search_poll();
+// The input half of the poll, which the driver owns and sets at start-up:
+// reads what came and acts on it; true when it stops the search. The search
+// calls up into the driver only through it (at most once per 8192 nodes).
+inline bool (*SearchInput)() = nullptr;

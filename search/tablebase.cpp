@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "movegen/emit.h"
-#include "position/output.h"
+#include "platform/output.h"
 
 namespace {
 

@@ -19,6 +19,10 @@
 inline constexpr int TB_WIN_SCORE = MATE_BAND - 1;
 static_assert(TB_WIN_SCORE - DEEPEST_PLY > STATIC_SCORE_LIMIT);
 
+// The tablebase probes of the calling search thread that answered, counted
+// like its nodes.
+inline thread_local uint64_t TbHits;
+
 // The most pieces (kings included) of the tables loaded; 0 without tables.
 // Set only by tb_set_path, never during a search.
 inline int32_t TbLargest;

@@ -11,22 +11,13 @@
 #include "eval/evalterms.h"
 #include "movegen/perft.h"
 #include "position/board.h"
-#include "position/castling.h"
+#include "position/copy.h"
 #include "position/history.h"
 #include "position/makemove.h"
-#include "position/output.h"
+#include "platform/output.h"
+#include "search/tablebase.h"
 
 namespace {
-
-// The root of the search, as the main thread left it at "go".
-struct RootCopy {
-  uint8_t board[sizeof BoardStorage];
-  uint8_t lists[sizeof PieceListStorage];
-  PositionState state;
-  CastlingSetup castling;
-  int32_t side, opponent, game_ply;
-  GameRecord history[GAME_HISTORY_SIZE];
-};
 
 // A helper's node and tablebase-hit counts, on a cache line of their own.
 struct alignas(64) NodeSlot {
@@ -48,7 +39,7 @@ struct Pool {
   std::atomic<uint64_t> forgotten{0};
   int running = 0;          // helpers still in the current search
   bool quit = false;
-  RootCopy root;
+  PositionCopy root;  // the root of the search, as the main thread left it
   RootLineResult results[MAX_THREADS];
   NodeSlot nodes[MAX_THREADS];
   std::atomic<int> searching[MAX_ITERATION + 1];  // helpers in each iteration
@@ -57,26 +48,8 @@ struct Pool {
 };
 Pool P;
 
-void save_root() {
-  std::memcpy(P.root.board, BoardStorage, sizeof BoardStorage);
-  std::memcpy(P.root.lists, PieceListStorage, sizeof PieceListStorage);
-  P.root.state = State;
-  P.root.castling = Castling;
-  P.root.side = SideToMove;
-  P.root.opponent = Opponent;
-  P.root.game_ply = GamePly;
-  std::memcpy(P.root.history, GameHistory, sizeof(GameRecord) * size_t(GamePly + 1));
-}
-
 void load_root() {
-  std::memcpy(BoardStorage, P.root.board, sizeof BoardStorage);
-  std::memcpy(PieceListStorage, P.root.lists, sizeof PieceListStorage);
-  State = P.root.state;
-  Castling = P.root.castling;
-  SideToMove = P.root.side;
-  Opponent = P.root.opponent;
-  GamePly = P.root.game_ply;
-  std::memcpy(GameHistory, P.root.history, sizeof(GameRecord) * size_t(GamePly + 1));
+  restore_position(P.root);
   SearchPly = 0;
   prepare_root_ply();
 }
@@ -143,7 +116,7 @@ int set_thread_count(int count) {
 
 void start_helpers() {
   if (P.count == 1) return;
-  save_root();
+  save_position(P.root);
   for (int i = 1; i < P.count; ++i) P.results[i] = {};
   {
     std::lock_guard<std::mutex> lock(P.mutex);

@@ -12,7 +12,7 @@
 #endif
 
 #include "position/board.h"
-#include "position/output.h"
+#include "platform/output.h"
 #include "search/search.h"
 
 namespace {

@@ -92,7 +92,7 @@ TEST_F(Chess960Test, CastlingMovesBothPiecesAndBack) {
   };
   for (const CastlingCase& c : cases) {
     set_position(c.fen);
-    const PositionSnapshot before = PositionSnapshot::take();
+    const PositionCopy before = take_position();
     const Move m = text_to_move(c.move);
     ASSERT_TRUE(m & MOVE_CASTLE) << c.fen;
     EXPECT_STREQ(move_to_text(m).text, c.move) << c.fen;
@@ -104,7 +104,7 @@ TEST_F(Chess960Test, CastlingMovesBothPiecesAndBack) {
     EXPECT_EQ(HashKey, compute_hash_key()) << c.fen;
     EXPECT_TRUE(lists_agree_with_board()) << c.fen;
     unmake_move(m);
-    expect_same_position(PositionSnapshot::take(), before, c.fen);
+    expect_same_position(take_position(), before, c.fen);
   }
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <thread>
 
-#include "driver/clock.h"
+#include "platform/clock.h"
 #include "driver/commands.h"
 #include "driver/control.h"
 #include "movegen/perft.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "driver/clock.h"
+#include "platform/clock.h"
 #include "driver/commands.h"
 #include "driver/control.h"
 #include "search/threads.h"
@@ -239,9 +239,9 @@ TEST_F(PositionCommand, FenAndItsMoveList) {
   const char* fen = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";
   run(std::string("position fen ") + fen + " moves e2e4 e8d7");
   EXPECT_EQ(GamePly, 2);
-  const auto played = PositionSnapshot::take().board;
+  const std::string played = board_bytes(take_position());
   read_fen("8/3k4/8/8/4P3/8/8/4K3 w - - 0 1");
-  EXPECT_EQ(played, PositionSnapshot::take().board);
+  EXPECT_EQ(played, board_bytes(take_position()));
 
   run(std::string("position fen ") + fen + " MOVES e2e4");
   EXPECT_EQ(GamePly, 0) << "capital MOVES is no move list after a FEN";
@@ -259,13 +259,13 @@ TEST_F(PositionCommand, InvalidMoveStopsTheList) {
 TEST_F(PositionCommand, MoveLeavingOwnKingAttackedIsRefused) {
   const char* fen = "4r2k/8/8/8/8/8/4B3/4K3 w - - 0 1";
   run(std::string("position fen ") + fen);
-  const PositionSnapshot before = PositionSnapshot::take();
+  const PositionCopy before = take_position();
   EXPECT_EQ(run(std::string("position fen ") + fen + " moves e2d3"), "Error, Invalid move: e2d3 \n");
-  EXPECT_EQ(PositionSnapshot::take().board, before.board);
+  EXPECT_EQ(board_bytes(take_position()), board_bytes(before));
   EXPECT_EQ(GamePly, 0);
 
   EXPECT_EQ(run("e2d3"), "illegal command: e2d3\n");
-  EXPECT_EQ(PositionSnapshot::take().board, before.board);
+  EXPECT_EQ(board_bytes(take_position()), board_bytes(before));
   EXPECT_EQ(run("e1d1"), "");
   EXPECT_EQ(Board[square("d1")], WHITE_KING);
 }

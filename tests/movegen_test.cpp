@@ -211,16 +211,14 @@ TEST_F(Soundness, InconsistentPositionsNeverCorruptTheBoard) {
     for (auto* generator : generators) {
       set_position(c.fen);
       if (c.en_passant) EnPassant = c.en_passant;
-      const PositionSnapshot before = PositionSnapshot::take();
+      const PositionCopy before = take_position();
       generator();
       for (const Move m : current_list()) {
         make_move(m);
         EXPECT_TRUE(consistent()) << c.fen << " after " << move_to_text(m).text;
         unmake_move(m);
-        const PositionSnapshot after = PositionSnapshot::take();
-        ASSERT_EQ(after.board, before.board) << c.fen << " " << move_to_text(m).text;
-        ASSERT_EQ(after.key, before.key) << c.fen << " " << move_to_text(m).text;
-        ASSERT_EQ(after.pawn_bits, before.pawn_bits) << c.fen << " " << move_to_text(m).text;
+        const PositionCopy after = take_position();
+        ASSERT_TRUE(same_position(after, before)) << c.fen << " " << move_to_text(m).text;
         ASSERT_TRUE(consistent()) << c.fen << " " << move_to_text(m).text;
       }
     }
@@ -462,28 +460,25 @@ TEST_F(MoveInput, NothingMatchesAtTheLastPly) {
 
 TEST_F(Commands, MoveThenUndoRestoresThePosition) {
   set_position(START_FEN);
-  const PositionSnapshot before = PositionSnapshot::take();
+  const PositionCopy before = take_position();
   EXPECT_EQ(captured(move_command, "e2e4"), "");
   EXPECT_EQ(Board[square("e4")], WHITE_PAWN);
   EXPECT_EQ(SearchPly, 1);
   EXPECT_EQ(captured(undo_command, "undo"), "unmaking move: 0x401434\n");
-  const PositionSnapshot after = PositionSnapshot::take();
-  EXPECT_EQ(after.board, before.board);
-  EXPECT_EQ(after.key, before.key);
-  EXPECT_EQ(after.ep, before.ep);
+  const PositionCopy after = take_position();
+  EXPECT_TRUE(same_position(after, before));
   EXPECT_EQ(after.search_ply, 0);
   EXPECT_EQ(after.game_ply, 0);
 }
 
 TEST_F(Commands, MoveRefusals) {
   set_position("4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1");
-  const PositionSnapshot before = PositionSnapshot::take();
+  const PositionCopy before = take_position();
   EXPECT_EQ(captured(move_command, "e2d3"), "illegal move: e2d3\n");  // exposes the king
   EXPECT_EQ(captured(move_command, "e2e9"), "illegal move: e2e9\n");
   EXPECT_EQ(captured(move_command, "move"), "illegal move: move\n");
-  const PositionSnapshot after = PositionSnapshot::take();
-  EXPECT_EQ(after.board, before.board);
-  EXPECT_EQ(after.key, before.key);
+  const PositionCopy after = take_position();
+  EXPECT_TRUE(same_position(after, before));
   EXPECT_EQ(after.search_ply, 0);
   EXPECT_EQ(after.game_ply, 0);
 }
@@ -506,12 +501,12 @@ TEST_F(Commands, UndoWithNothingSaved) {
 TEST_F(Commands, RefusedWhereNoRecordIsLeft) {
   set_position(START_FEN);
   SearchPly = PLY_RECORDS - 1;
-  const PositionSnapshot before = PositionSnapshot::take();
+  const PositionCopy before = take_position();
   const std::string refusal = "no room for another ply: undo first\n";
   EXPECT_EQ(captured(moves_command, "moves"), refusal);
   EXPECT_EQ(captured(captures_command, "captures"), refusal);
   EXPECT_EQ(captured(move_command, "e2e4"), refusal);
-  EXPECT_EQ(PositionSnapshot::take().board, before.board);
+  EXPECT_EQ(board_bytes(take_position()), board_bytes(before));
 
   SearchPly = 0;
   GamePly = MAX_COMMAND_GAME_PLY;

@@ -13,7 +13,7 @@
 #include "driver/control.h"
 #include "movegen/perft.h"
 #include "position/moveinput.h"
-#include "position/output.h"
+#include "platform/output.h"
 #include "search/search.h"
 #include "test_support.h"
 

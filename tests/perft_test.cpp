@@ -137,15 +137,12 @@ INSTANTIATE_TEST_SUITE_P(EnPassant, PerftCounts, testing::ValuesIn(en_passant_ca
 
 TEST_F(Perft, LeavesThePositionAsItWas) {
   set_position("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
-  const PositionSnapshot before = PositionSnapshot::take();
+  const PositionCopy before = take_position();
   NodeCount = 0;
   perft(3);
   EXPECT_EQ(NodeCount, 48u + 2039u + 97862u);
-  const PositionSnapshot after = PositionSnapshot::take();
-  EXPECT_EQ(after.board, before.board);
-  EXPECT_EQ(after.key, before.key);
-  EXPECT_EQ(after.castle, before.castle);
-  EXPECT_EQ(after.ep, before.ep);
+  const PositionCopy after = take_position();
+  EXPECT_TRUE(same_position(after, before));
   EXPECT_EQ(after.search_ply, 0);
 }
 

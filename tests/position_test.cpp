@@ -211,7 +211,7 @@ TEST_P(MakeUnmakeTable, RestoresEverything) {
   const MakeCase& c = GetParam();
   set_position(c.fen);
   FiftyCount = 5;
-  const PositionSnapshot before = PositionSnapshot::take();
+  const PositionCopy before = take_position();
   const Move m = word(c.from, c.to, c.flags);
 
   make_move(m);
@@ -231,7 +231,7 @@ TEST_P(MakeUnmakeTable, RestoresEverything) {
   EXPECT_TRUE(lists_agree_with_board()) << c.name << " after make";
 
   unmake_move(m);
-  expect_same_position(PositionSnapshot::take(), before, c.name);
+  expect_same_position(take_position(), before, c.name);
   EXPECT_TRUE(lists_agree_with_board()) << c.name << " after unmake";
 }
 
@@ -371,16 +371,13 @@ TEST_F(Repetition, PawnMoveCutsTheHistory) {
 
 TEST_F(NullMove, PassesTheTurnAndRestores) {
   set_position("4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1");
-  const PositionSnapshot before = PositionSnapshot::take();
+  const PositionCopy before = take_position();
   make_null_move();
   EXPECT_EQ(SideToMove, WHITE);
   EXPECT_EQ(EnPassant, NO_SQUARE);
   EXPECT_EQ(HashKey, compute_hash_key());
   EXPECT_EQ(GameHistory[GamePly].move, 0u);
   unmake_null_move();
-  const PositionSnapshot after = PositionSnapshot::take();
-  EXPECT_EQ(after.key, before.key);
-  EXPECT_EQ(after.ep, before.ep);
-  EXPECT_EQ(after.side, before.side);
-  EXPECT_EQ(after.game_ply, before.game_ply);
+  const PositionCopy after = take_position();
+  EXPECT_TRUE(same_position(after, before));
 }

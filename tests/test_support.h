@@ -14,6 +14,7 @@
 #include "driver/commands.h"
 #include "driver/engine.h"
 #include "position/board.h"
+#include "position/copy.h"
 #include "position/history.h"
 #include "position/makemove.h"
 
@@ -96,47 +97,22 @@ inline std::string sorted_list_text(int code) {
   return squares_text(squares);
 }
 
-// Everything make/unmake must restore. The piece lists are kept as the set of
-// squares of each code: restoring a piece may change its place in the list.
-struct PositionSnapshot {
-  std::array<uint8_t, 256> board;
-  std::array<std::string, 16> lists;
-  int castle, side, opponent, ep, fifty, game_ply, search_ply;
-  uint64_t key;
-  std::array<uint64_t, 2> pawn_bits;
+// The calling thread's position, copied.
+inline PositionCopy take_position() {
+  PositionCopy copy;
+  save_position(copy);
+  return copy;
+}
 
-  static PositionSnapshot take() {
-    PositionSnapshot s;
-    std::memcpy(s.board.data(), BoardStorage, 256);
-    for (int code = 0; code < 16; ++code) s.lists[code] = sorted_list_text(code);
-    s.castle = CastleRights;
-    s.side = SideToMove;
-    s.opponent = Opponent;
-    s.ep = EnPassant;
-    s.fifty = FiftyCount;
-    s.game_ply = GamePly;
-    s.search_ply = SearchPly;
-    s.key = HashKey;
-    s.pawn_bits = {PawnBits[WHITE], PawnBits[BLACK]};
-    return s;
-  }
-};
+// The board cells of a copy, comparable as a whole.
+inline std::string board_bytes(const PositionCopy& copy) {
+  return std::string(reinterpret_cast<const char*>(copy.board), sizeof copy.board);
+}
 
 // Expects everything that make/unmake restores to agree.
-inline void expect_same_position(const PositionSnapshot& after, const PositionSnapshot& before,
+inline void expect_same_position(const PositionCopy& after, const PositionCopy& before,
                                  const std::string& what) {
-  EXPECT_EQ(after.board, before.board) << what;
-  EXPECT_EQ(after.key, before.key) << what;
-  EXPECT_EQ(after.pawn_bits, before.pawn_bits) << what;
-  EXPECT_EQ(after.castle, before.castle) << what;
-  EXPECT_EQ(after.ep, before.ep) << what;
-  EXPECT_EQ(after.fifty, before.fifty) << what;
-  EXPECT_EQ(after.side, before.side) << what;
-  EXPECT_EQ(after.opponent, before.opponent) << what;
-  EXPECT_EQ(after.game_ply, before.game_ply) << what;
-  EXPECT_EQ(after.search_ply, before.search_ply) << what;
-  for (int code = 0; code < 16; ++code)
-    EXPECT_EQ(after.lists[code], before.lists[code]) << what << ": list of code " << code;
+  EXPECT_TRUE(same_position(after, before)) << what;
 }
 
 // Square from its name, such as "e4".

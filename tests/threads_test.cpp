@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "driver/commands.h"
@@ -10,8 +11,14 @@
 #include "movegen/movegen.h"
 #include "movegen/perft.h"
 #include "position/moveinput.h"
-#include "position/output.h"
+#include "platform/output.h"
 #include "search/threads.h"
+#include "search/tt.h"
+#include "eval/attackmap.h"
+#include "eval/evalterms.h"
+#include "position/castling.h"
+#include "position/copy.h"
+#include "position/makemove.h"
 #include "test_support.h"
 
 namespace {
@@ -142,6 +149,53 @@ TEST_F(ThreadedSearch, HelpersNeverCutTheFirstIteration) {
     EXPECT_GE(field(a.last_info, "depth"), 1) << "search " << i;
     expect_sound_answer(a, fen, 1);
   }
+}
+
+// A perft and a search of the current position, from an empty table and
+// without killers: their node counts in one number.
+uint64_t search_signature() {
+  tt_clear();
+  forget_killers();
+  clear_pawn_cache();
+  NodeCount = 0;
+  perft(3);
+  const uint64_t leaves = NodeCount;
+  SearchLimits request;
+  request.depth = 5;
+  testing::internal::CaptureStdout();
+  iterate(request);
+  testing::internal::GetCapturedStdout();
+  return leaves * 1000003 + NodeCount;
+}
+
+// A thread that starts from a copy of the position searches exactly as the
+// thread that copied it: a field left out of the copy would hold the new
+// thread's own (empty) value there, and the counts would differ.
+TEST_F(ThreadedSearch, ACopyOfThePositionSearchesAlike) {
+  const struct {
+    bool chess960;
+    const char* position;
+  } cases[] = {
+      {true, "fen bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9"},
+      {false, "fen 4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1"},
+      {false, "fen r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 97 80"},
+      {false, "startpos moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1"},
+  };
+  for (const auto& c : cases) {
+    Chess960 = c.chess960;
+    run(std::string("position ") + c.position);
+    const PositionCopy copy = take_position();
+    const uint64_t here = search_signature();
+    uint64_t there = 0;
+    std::thread([&] {
+      select_attack_maps(0);
+      restore_position(copy);
+      prepare_root_ply();
+      there = search_signature();
+    }).join();
+    EXPECT_EQ(there, here) << c.position;
+  }
+  Chess960 = false;
 }
 
 // 1 -> 8 -> 1 threads, a search at each count; the console summary shows

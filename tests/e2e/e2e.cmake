@@ -14,6 +14,22 @@ add_test(NAME e2e_runner_self_test
          COMMAND ${Python3_EXECUTABLE} ${E2E_DIR}/run_e2e.py --self-test)
 set_tests_properties(e2e_runner_self_test PROPERTIES TIMEOUT 30)
 
+# The signature case: every bench position searched to depth 7. Its input
+# is made from the bench positions' file, next to a copy of its output.
+set(signature_input "")
+foreach(fen ${BENCH_POSITIONS})
+  string(APPEND signature_input "position fen ${fen}\ngo depth 7\n#wait bestmove\n")
+endforeach()
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/e2e/search_signature.in
+     CONTENT "${signature_input}quit\n")
+configure_file(${E2E_DIR}/search_signature.out ${CMAKE_BINARY_DIR}/e2e/search_signature.out COPYONLY)
+add_test(NAME e2e_search_signature
+         COMMAND ${Python3_EXECUTABLE} ${E2E_DIR}/run_e2e.py
+                 --engine $<TARGET_FILE:tarvex> --case ${CMAKE_BINARY_DIR}/e2e/search_signature
+                 --version "${TARVEX_VERSION_TEXT}" --timeout ${E2E_TIMEOUT}
+                 ${E2E_TABLEBASES})
+set_tests_properties(e2e_search_signature PROPERTIES TIMEOUT 150)
+
 file(GLOB E2E_INPUTS CONFIGURE_DEPENDS ${E2E_DIR}/*.in)
 foreach(input ${E2E_INPUTS})
   get_filename_component(name ${input} NAME_WLE)

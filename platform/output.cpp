@@ -1,4 +1,4 @@
-#include "position/output.h"
+#include "platform/output.h"
 
 #include <cstdarg>
 #include <cstdio>
