@@ -16,7 +16,7 @@
 #include <condition_variable>
 #include <mutex>
 #else
-#include "driver/clock.h"
+#include "platform/clock.h"
 #endif
 
 namespace {

@@ -38,7 +38,7 @@ fi
 # The two engines, each from its own CMake build folder.
 build_engine() {  # $1: folder name, $2: ON or OFF (threads)
   emcmake cmake -S "$root" -B "$out/$1" -DCMAKE_BUILD_TYPE=Release \
-    -DTARVEX_WEB_THREADS="$2" -DBUILD_TESTING=OFF >"$out/$1.configure.log" 2>&1 ||
+    -DTARVEX_WEB_THREADS="$2" -DTARVEX_TABLEBASES=OFF -DBUILD_TESTING=OFF >"$out/$1.configure.log" 2>&1 ||
     { cat "$out/$1.configure.log" >&2; exit 1; }
   cmake --build "$out/$1" --target tarvex -j"$jobs"
 }
