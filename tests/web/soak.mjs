@@ -53,7 +53,7 @@ function opponentMove(chess, startFen, moves) {
 const server = await serve({isolated: !single});
 let {browser, page} = await openPage(server.url);
 const tally = {games: 0, engineWins: 0, engineLosses: 0, draws: 0, capped: 0, illegal: 0, hangs: 0,
-               endDisagreements: 0, pageErrors: 0, pageWarnings: 0, plies: 0};
+               endDisagreements: 0, notTaken: 0, pageErrors: 0, pageWarnings: 0, plies: 0};
 const started = Date.now();
 
 async function reopen() {
@@ -76,6 +76,11 @@ for (let g = 0; g < games; ++g) {
   }
   await page.click('#new-game');
   opponent.stdin.write('ucinewgame\n');
+  // The new game is on the page: the start position, no moves, not over.
+  const reset = await page.waitForFunction((start) => document.getElementById('fen').value === start &&
+    !document.querySelector('#moves span') && document.getElementById('status').dataset.over !== '1',
+  new Chess().fen(), {timeout: REPLY_TIMEOUT_MS}).then(() => true, () => false);
+  if (!reset) fail(`game ${g + 1}: the page did not start a new game`);
 
   const chess = new Chess();
   const startFen = chess.fen();
@@ -118,8 +123,14 @@ for (let g = 0; g < games; ++g) {
                                  null, {timeout: REPLY_TIMEOUT_MS}).catch(() => {});
       await clickMove(page, move);
       chess.move(move);
-      await page.waitForFunction((f) => document.getElementById('fen').value !== f, move.before,
-                                 {timeout: REPLY_TIMEOUT_MS}).catch(() => {});
+      const taken = await page.waitForFunction((f) => document.getElementById('fen').value !== f, move.before,
+                                               {timeout: REPLY_TIMEOUT_MS}).then(() => true, () => false);
+      if (!taken) {
+        ++tally.notTaken;
+        console.log(`game ${g + 1}: the page did not take the move ${move.san} in ${move.before}`);
+        outcome = 'not taken';
+        break;
+      }
     }
     if (page.errors.length + page.warnings.length > reported) {
       const kind = page.errors.length ? 'errors' : 'warnings';
@@ -143,6 +154,7 @@ for (let g = 0; g < games; ++g) {
       outcome = 'disagreement';
     }
   }
+  if (['illegal', 'disagreement', 'not taken'].includes(outcome)) await reopen();
   ++tally.games;
   tally.plies += chess.history().length;
   if (outcome === 'win') ++tally.engineWins;
@@ -162,7 +174,8 @@ const minutes = ((Date.now() - started) / 60000).toFixed(1);
 console.log(`soak: ${tally.games} games in ${minutes} min, ${tally.plies} plies; page engine ` +
             `${tally.engineWins} wins, ${tally.engineLosses} losses, ${tally.draws} draws, ${tally.capped} capped; ` +
             `illegal moves ${tally.illegal}, hangs ${tally.hangs}, end disagreements ${tally.endDisagreements}, ` +
+            `moves not taken ${tally.notTaken}, ` +
             `page errors ${tally.pageErrors} (warnings ${tally.pageWarnings})`);
-const faults = tally.illegal + tally.hangs + tally.endDisagreements + tally.pageErrors;
+const faults = tally.illegal + tally.hangs + tally.endDisagreements + tally.notTaken + tally.pageErrors;
 console.log(faults ? `${tally.games - faults} passed, ${faults} failed` : `${tally.games} passed, 0 failed`);
 process.exit(faults ? 1 : 0);
