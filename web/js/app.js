@@ -294,6 +294,18 @@ function logLine(prefix, text) {
 
 // ---- Controls --------------------------------------------------------------
 
+// The controls that stop the engine and change the game run one after
+// another: a second click while the first one waits for the engine's
+// answer is taken after it.
+let controlsDone = Promise.resolve();
+function serial(action) {
+  return (...args) => {
+    const run = controlsDone.then(() => action(...args));
+    controlsDone = run.catch((e) => console.error(e));
+    return run;
+  };
+}
+
 // Shows another position of the game. In play the engine's move, if it is
 // thinking, still comes (and is played at the end of the game).
 function step(ply) {
@@ -400,22 +412,22 @@ async function load() {
 
 function wireControls() {
   for (const radio of document.querySelectorAll('input[name=mode]'))
-    radio.onchange = () => setMode(radio.value);
+    radio.onchange = serial(() => setMode(radio.value));
   $('strength').onchange = () => { $('elo-label').hidden = $('strength').value !== 'level'; };
   $('time-mode').onchange = () => {
     const clock = $('time-mode').value === 'clock';
     $('clock-label').hidden = !clock;
     $('movetime-label').hidden = clock;
   };
-  $('new-game').onclick = newGame;
-  $('analyse').onclick = () => {
+  $('new-game').onclick = serial(newGame);
+  $('analyse').onclick = serial(async () => {
     if (state.mode !== 'analyse') {
-      setMode('analyse');
+      await setMode('analyse');
       return;
     }
     state.analysing = true;
     refresh();
-  };
+  });
   $('stop').onclick = () => {
     state.analysing = false;
     stopAnalysis();
@@ -425,7 +437,7 @@ function wireControls() {
   $('back').onclick = () => step(game.ply - 1);
   $('forward').onclick = () => step(game.ply + 1);
   $('last').onclick = () => step(game.length);
-  $('undo').onclick = undo;
+  $('undo').onclick = serial(undo);
   $('flip').onclick = () => board.flip();
   $('copy-fen').onclick = () => copy(game.fen());
   $('copy-pgn').onclick = () => {
@@ -434,15 +446,15 @@ function wireControls() {
                    White: state.player === 'w' ? 'Player' : engine.name,
                    Black: state.player === 'b' ? 'Player' : engine.name}, result));
   };
-  $('load').onclick = load;
+  $('load').onclick = serial(load);
   $('console-form').onsubmit = (e) => {
     e.preventDefault();
     const line = $('console-input').value.trim();
     if (line) engine.send(line);
     $('console-input').value = '';
   };
-  $('threads').onchange = () => restartWith('Threads', $('threads').value);
-  $('hash').onchange = () => restartWith('Hash', $('hash').value);
+  $('threads').onchange = serial(() => restartWith('Threads', $('threads').value));
+  $('hash').onchange = serial(() => restartWith('Hash', $('hash').value));
   document.addEventListener('keydown', (e) => {
     if (e.target.closest('input, textarea, select')) return;
     if (e.key === 'ArrowLeft') step(game.ply - 1);
@@ -512,6 +524,6 @@ wireControls();
   if (engine.hasOption('UCI_ShowWDL')) setOption('UCI_ShowWDL', true);
   setOption('Hash', DEFAULT_HASH);
   await engine.isReady();
+  await serial(startPlay)();
   document.body.dataset.ready = '1';
-  startPlay();
 })();
