@@ -32,6 +32,7 @@ constexpr int FIXED_BENCH_DEPTH = 9;
 // for at most BENCH_SECONDS; the depth averaged is the iteration each
 // search ended in.
 void console_bench_command(const char*) {
+  GoIsLimited = true;
   int64_t total_depth = 0;
   uint64_t total_rate = 0;
   for (const char* fen : BenchPositions) {

@@ -14,6 +14,7 @@
 #include "position/board.h"
 #include "position/history.h"
 #include "position/moveinput.h"
+#include "platform/debuglog.h"
 #include "platform/output.h"
 #include "search/tt.h"
 
@@ -208,13 +209,17 @@ bool position_usable(PositionNeeds needs) {
 
 int read_line(char* buffer, int size) {
   const int count = input_read_line(buffer, size);
-  if (count < 0) ExitStatus = 1;
+  if (count < 0) InputEnded = true;
+  else debug_log_read(buffer, size_t(count));
   return count;
 }
 
 int run_command_loop() {
   while (ExitStatus < 0) {
-    if (!take_pending_line(InputLine, INPUT_LINE_SIZE)) read_line(InputLine, INPUT_LINE_SIZE);
+    if (!take_pending_line(InputLine, INPUT_LINE_SIZE) && read_line(InputLine, INPUT_LINE_SIZE) < 0) {
+      ExitStatus = 0;  // every line read has run
+      break;
+    }
     if (ExitStatus < 0) dispatch_command(InputLine);
   }
   return ExitStatus;

@@ -31,10 +31,14 @@ inline bool command_has_room(bool making_move) {
 // The current input line, shared with the search's input polling.
 inline char InputLine[INPUT_LINE_SIZE];
 
+// Set once the input has ended. A search then runs on to its own limit
+// (or stops at once without one), the lines read before still run, and the
+// program ends with status 0.
+inline bool InputEnded;
 // Reads one line of input (without its line feed) into `buffer`; returns the
 // number of characters stored. At most size - 1 are kept: the rest of a
-// longer line is read and dropped. At end of input it sets ExitStatus to 1
-// and returns -1.
+// longer line is read and dropped. At end of input it sets InputEnded and
+// returns -1.
 int read_line(char* buffer, int size);
 // Reads lines from standard input and runs them until the program must end;
 // returns its exit status. The whole of main after start-up.

@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "driver/commands.h"
+#include "driver/diagnostics.h"
 #include "movegen/attacks.h"
 #include "movegen/movegen.h"
 #include "movegen/movestack.h"
@@ -212,8 +213,15 @@ void read_go_parameters(const char* args, SearchLimits& request) {
 }
 
 void go_command(const char* args) {
+  if (const char* found = std::strstr(args, "perft")) {
+    divided_perft(read_number(found + std::strlen("perft")));
+    return;
+  }
   SearchLimits request;
   read_go_parameters(args, request);
+  GoIsLimited = std::strstr(args, "depth") || std::strstr(args, "nodes") ||
+                std::strstr(args, "mate") || std::strstr(args, "movetime") ||
+                request.stop_time != NO_STOP_TIME;
   iterate(request);
   // Pondering or infinite: hold the answer until "stop" or "ponderhit".
   while (SearchMode != 0 && ExitStatus < 0)
@@ -225,10 +233,19 @@ namespace {
 
 // A console search: the given seconds, to the depth "go depth" last set.
 void console_search(int64_t seconds) {
+  GoIsLimited = true;
   SearchLimits request;
   request.stop_time = clock_ms() + 1000 * seconds;
   request.depth = ConsoleDepth;
   iterate(request);
+}
+
+// The end of input: a search with a limit runs to it; one without (go
+// infinite, go ponder, a plain go) stops now and answers.
+bool stops_at_end_of_input() {
+  if (SearchMode == 0 && GoIsLimited) return false;
+  SearchMode = 0;
+  return true;
 }
 
 }  // namespace
@@ -238,7 +255,7 @@ void think_command(const char* args) { console_search(std::max(read_number(args)
 void hint_command(const char*) { console_search(HINT_SECONDS); }
 
 bool handle_search_input() {
-  if (read_line(InputLine, INPUT_LINE_SIZE) < 0) return true;  // end of input
+  if (read_line(InputLine, INPUT_LINE_SIZE) < 0) return stops_at_end_of_input();
   const char* line = skip_space(InputLine);
   if (!*line) return false;
   if (starts_with_keyword(line, "stop")) {
@@ -276,6 +293,8 @@ bool handle_search_input() {
 // "stop" belong to the command loop.
 bool poll_search_input() {
   if (!SearchReadsInput) return false;
+  // Also for a search started from the lines left after the end of input.
+  if (InputEnded) return stops_at_end_of_input();
   for (int n = 0; n < LINES_PER_POLL && !StopFlag && input_line_waiting(); ++n)
     if (handle_search_input()) return true;
   return false;

@@ -21,6 +21,10 @@ inline int64_t MoveOverhead;
 // takes no input, turns it off.
 inline bool SearchReadsInput = true;
 
+// Whether the running search has a limit of its own (a depth, nodes, a mate
+// distance, a time): only such a search runs on when the input ends.
+inline bool GoIsLimited = true;
+
 // The depth that "go depth" last set, in plies: the iteration limit of the
 // console searches ("think", "hint", "bench"). A "go" is bounded only by
 // its own parameters.

@@ -14,6 +14,11 @@ void undo_command(const char* args);
 // PERFT_MAX_DEPTH, less near the end of the game history); anything else is
 // refused with one line.
 void perft_command(const char* args);
+// "go perft N": each legal root move with the move paths of N plies that
+// start with it ("e2e4: 20"), a blank line, then "Nodes searched: T", the
+// form move-generator comparison tools read. N is cut to 1 .. the deepest
+// perft the position allows.
+void divided_perft(int depth);
 
 // Evaluation commands.
 void eval_command(const char* args);

@@ -61,6 +61,7 @@ void reset_search() {
   Limits = SearchLimits{};
   ConsoleDepth = DEFAULT_SEARCH_DEPTH;
   IterationCap = MAX_ITERATION;
+  SearchTimeCap = NO_STOP_TIME;
   SearchMode = 0;
   StopTime = 0;
   RootLegalCount = 0;
@@ -95,5 +96,7 @@ void reset_engine_state() {
   UciMode = 0;
   reset_output();
   ExitStatus = -1;
+  InputEnded = false;
+  GoIsLimited = true;
   std::memset(InputLine, 0, sizeof InputLine);
 }

@@ -87,7 +87,8 @@ bool input_line_wait(int timeout_ms) {
 
 int input_read_line(char* buffer, int size) {
   while (!input_line_waiting()) descriptor_ready(-1);
-  if (!LineWhole) return -1;
+  // At the end of input a last line without its line feed still counts.
+  if (!LineWhole && LineLength == 0) return -1;
   const int n = std::min(LineLength, size - 1);
   std::memcpy(buffer, Line, size_t(n));
   buffer[n] = 0;

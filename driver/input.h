@@ -12,8 +12,8 @@ bool input_line_waiting();
 // Waits up to timeout_ms for the same; true when one is waiting.
 bool input_line_wait(int timeout_ms);
 // The next line into buffer (at most size - 1 bytes kept, the rest of a
-// longer line dropped), blocking until it is whole; its length, or -1 at
-// the end of input (a last line without its line feed is dropped).
+// longer line dropped), blocking until it is whole (a last line without its
+// line feed is whole at the end of input); its length, or -1 at the end.
 int input_read_line(char* buffer, int size);
 // Forgets what was read and not yet handed out, and any end of input: for
 // a new standard input (tests and the fuzz harness swap descriptor 0).

@@ -1,6 +1,7 @@
 #include "driver/options.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "driver/commands.h"
 #include "driver/control.h"
 #include "position/castling.h"
+#include "platform/debuglog.h"
 #include "platform/output.h"
 #include "search/level.h"
 #include "search/search.h"
@@ -28,6 +30,9 @@ struct Option {
   void (*apply)(int64_t value);
   // A string option takes its text instead; empty is its default.
   void (*apply_text)(const std::string& text) = nullptr;
+  // Whether reset_options gives it its default ("Hash" is sized by the
+  // caller, which knows whether the table may be reallocated).
+  bool reset = true;
 };
 
 constexpr int64_t MAX_HASH_MEGABYTES = 65536;
@@ -53,6 +58,13 @@ void set_threads(int64_t count) { set_thread_count(int(count)); }
 void set_chess960(int64_t on) { Chess960 = on != 0; }
 void set_limit_strength(int64_t on) { LimitStrength = on != 0; }
 void set_level_elo(int64_t elo) { LevelElo = int32_t(elo); }
+void set_show_wdl(int64_t on) { ShowWdl = on != 0; }
+// A path the log cannot be opened at keeps the log there was, if any.
+void set_debug_log(const std::string& text) {
+  if (text.empty() || text == "<empty>") return debug_log_close();
+  if (!debug_log_open(text.c_str()))
+    print_text("could not open debug log file %s: %s\n", text.c_str(), std::strerror(errno));
+}
 #ifdef TARVEX_TABLEBASES
 void set_probe_depth(int64_t plies) { SyzygyProbeDepth = int32_t(plies); }
 // UCI writes an empty string as "<empty>".
@@ -62,7 +74,7 @@ void set_syzygy_path(const std::string& text) {
 #endif
 
 const Option Options[] = {
-    {"Hash", SPIN, START_TABLE_MEGABYTES, 1, MAX_HASH_MEGABYTES, set_hash},
+    {"Hash", SPIN, START_TABLE_MEGABYTES, 1, MAX_HASH_MEGABYTES, set_hash, nullptr, false},
     {"Ponder", CHECK, 1, 0, 1, set_ponder},
     {"MultiPV", SPIN, 1, 1, MAX_MULTI_PV, set_multi_pv},
     {"Clear Hash", BUTTON, 0, 0, 0, clear_hash},
@@ -71,6 +83,8 @@ const Option Options[] = {
     {"UCI_Chess960", CHECK, 0, 0, 1, set_chess960},
     {"UCI_LimitStrength", CHECK, 0, 0, 1, set_limit_strength},
     {"UCI_Elo", SPIN, DEFAULT_LEVEL_ELO, MIN_LEVEL_ELO, MAX_LEVEL_ELO, set_level_elo},
+    {"UCI_ShowWDL", CHECK, 0, 0, 1, set_show_wdl},
+    {"Debug Log File", STRING, 0, 0, 0, nullptr, set_debug_log},
 #ifdef TARVEX_TABLEBASES
     {"SyzygyPath", STRING, 0, 0, 0, nullptr, set_syzygy_path},
     {"SyzygyProbeDepth", SPIN, DEFAULT_PROBE_DEPTH, 1, MAX_PROBE_DEPTH, set_probe_depth},
@@ -92,8 +106,8 @@ const Option* find_option(const std::string& name) {
   return nullptr;
 }
 
-// The words of `text` from `from` on, up to the word "value" (or the end),
-// joined by single blanks; `rest` is left after "value", or at the end.
+// The words of `text` up to the word "value" (or the end), joined by single
+// blanks; `rest` points behind "value", or is null when there is none.
 std::string words_until_value(const char* text, const char** rest) {
   std::string words;
   const char* p = skip_space(text);
@@ -205,7 +219,7 @@ void setoption_command(const char* args) {
 // the caller, and none of these applies prints anything.
 void reset_options() {
   for (const Option& o : Options) {
-    if (o.type == BUTTON || o.apply == set_hash) continue;
+    if (o.type == BUTTON || !o.reset) continue;
     if (o.type == STRING) o.apply_text("");
     else o.apply(o.default_value);
   }

@@ -26,6 +26,9 @@ namespace {
 
 // Iterations of any search; a few plies reach every part of the search.
 constexpr int FUZZ_SEARCH_DEPTH = 2;
+// And a timed search's time: the input ends at once, and a search with a
+// limit then runs to it (a made-up position's quiescence can take seconds).
+constexpr int64_t FUZZ_SEARCH_MS = 500;
 constexpr int FUZZ_PERFT_DEPTH = 3;
 // An input up to this size fits the pipe at once; a larger one is written
 // from a thread while the engine reads.
@@ -140,6 +143,7 @@ void run_command_input(const uint8_t* data, size_t size) {
 
   reset_engine_state();
   IterationCap = FUZZ_SEARCH_DEPTH;
+  SearchTimeCap = FUZZ_SEARCH_MS;
   run_command_loop();
   require_sound_position("after the command loop");
 

@@ -4,12 +4,20 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/debuglog.h"
+
 namespace {
 
 constexpr const char UCI_TEXT_PREFIX[] = "info string ";
 
 // Whether the next character printed starts a line.
 bool AtLineStart = true;
+
+// Writes to standard output and to the debug log.
+void write_out(const char* text, size_t length) {
+  std::fwrite(text, 1, length, stdout);
+  debug_log_written(text, length);
+}
 
 // Writes the formatted text; in UCI mode, text lines get the prefix. A
 // line keeps the kind of the call that started it.
@@ -33,8 +41,8 @@ void emit(bool text, const char* format, va_list args) {
     const char* line_end = out;
     while (line_end < end && *line_end != '\n') ++line_end;
     if (line_end < end) ++line_end;  // the line feed belongs to its line
-    if (prefix && AtLineStart) std::fwrite(UCI_TEXT_PREFIX, 1, sizeof UCI_TEXT_PREFIX - 1, stdout);
-    std::fwrite(out, 1, size_t(line_end - out), stdout);
+    if (prefix && AtLineStart) write_out(UCI_TEXT_PREFIX, sizeof UCI_TEXT_PREFIX - 1);
+    write_out(out, size_t(line_end - out));
     AtLineStart = line_end[-1] == '\n';
     out = line_end;
   }

@@ -138,8 +138,12 @@ struct PositionState {
 };
 inline thread_local PositionState State = {0, {0, 0}, NO_SQUARE, 0, 0};
 
-// Position globals. The first five name fields of the calling thread's
-// State (a reference would stay bound to the first thread's copy).
+// Position globals. The first five are names for fields of the calling
+// thread's State, kept as macros so that the code keeps the position's own
+// names at no cost: each use is one %fs-relative access, as the separate
+// thread-local variables below are. A plain reference would stay bound to
+// the first thread's copy, and a thread_local reference is reached through
+// a per-thread initialisation check on every use.
 #define HashKey (State.key)
 #define PawnBits (State.pawn_bits)
 #define EnPassant (State.en_passant)

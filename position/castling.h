@@ -11,9 +11,9 @@
 #include "position/move.h"
 #include "position/zobrist.h"
 
-// The "UCI_Chess960" option: the FEN reader takes the rooks of the castling
-// field as Chess960 does, and castling is written as the king taking its
-// own rook ("e1h1"). Set only between searches.
+// Shared, set only between searches: the "UCI_Chess960" option. The FEN
+// reader takes the rooks of the castling field as Chess960 does, and
+// castling is written as the king taking its own rook ("e1h1").
 inline bool Chess960;
 
 // The rights in their bit order: K, Q, k, q. Index side * 2 + (long side).
@@ -94,7 +94,7 @@ struct CastlingSetup {
 
 inline constexpr CastlingSetup StandardCastling{};
 
-// The castling of the calling thread's position, set with it.
+// Per search thread: the castling of the thread's position, set with it.
 inline thread_local CastlingSetup Castling;
 
 // The rule of a castling word, told by the king's destination.

@@ -93,6 +93,7 @@ int alpha_beta(int depth, int alpha, int beta, bool null_ok) {
 
   // 5. Count the node
   ++NodeCount;
+  SelDepth = std::max(SelDepth, ply);
   pv_reset(ply);
 
   // 6. Hash probe

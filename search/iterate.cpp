@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/output.h"
 #include "platform/process.h"
 #include "eval/evaluate.h"
 #include "movegen/attacks.h"
@@ -179,6 +180,7 @@ void new_thread_search() {
   RootLineLength = 0;
   std::memset(HistoryTable, 0, sizeof HistoryTable);
   IterationDepth = 0;
+  SelDepth = 0;
   MultiLine = false;
   LinesDone = 0;
 }
@@ -249,8 +251,10 @@ int deepen(int first_depth, int line_count, StopResult& last, int& ended,
 void start_search(const SearchLimits& request) {
   if (&request != &Limits) Limits = request;
   SearchMode = request.mode;
-  StopTime = request.stop_time;
   new_search();
+  StopTime = SearchTimeCap == NO_STOP_TIME
+                 ? request.stop_time
+                 : std::min(request.stop_time, SearchStartTime + SearchTimeCap);
   tb_filter_root();
 }
 
@@ -305,6 +309,7 @@ int search_root(int depth, int alpha, int beta) {
       continue;
     }
     ++RootLegalCount;
+    if (is_main_thread() && UciMode) print_current_move(move, RootLegalCount);
     const bool gives = in_check(SideToMove);
     // Ply 1 reads its own move's extension in its depth-one cut-off test.
     PlyRecords[1].extension = gives ? ONE_PLY : 0;
@@ -352,7 +357,7 @@ int iterate(const SearchLimits& request) {
       restore_root_line(Lines[played]);
     }
   }
-  // A "quit" or the end of input during the search ends the program silently.
+  // A "quit" during the search ends the program silently.
   if (ExitStatus >= 0) return ended;
   if (reported > 0) print_lines(reported);
   // Another line than line 1 is printed once more, last, as the line played.

@@ -41,6 +41,7 @@ int quiesce(int depth, int alpha, int beta) {
 
   // Count the node; its line is empty
   ++NodeCount;
+  SelDepth = std::max(SelDepth, ply);
   pv_reset(ply);
 
   // Deepest ply: the static score alone

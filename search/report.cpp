@@ -1,4 +1,5 @@
 // What the search prints: progress lines, the node rate and the summary.
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,8 @@
 #include "search/search.h"
 #include "search/threads.h"
 #include "search/tablebase.h"
+#include "search/tt.h"
+#include "search/wdl.h"
 
 namespace {
 
@@ -48,15 +51,22 @@ void print_line(int number, int depth, int score, int bound, const Move* moves) 
   const int64_t time = search_time();
   score = tb_reported_score(score);
   if (UciMode) {
-    print_uci("info depth %d", depth);
+    const uint64_t nodes = searched_nodes();
+    print_uci("info depth %d seldepth %d", depth, std::max(depth, int(SelDepth)));
     if (number > 0) print_uci(" multipv %d", number);
     if (std::abs(score) > MATE_BAND)
       print_uci(" score mate %d", mate_distance(score));
     else
       print_uci(" score cp %d", score);
-    print_uci("%s time %" PRId64 " nodes %" PRIu64, bound_text(bound), time, searched_nodes());
+    print_uci("%s", bound_text(bound));
+    if (ShowWdl) {
+      const WinDrawLoss wdl = win_draw_loss(score, board_material());
+      print_uci(" wdl %d %d %d", wdl.win, wdl.draw, wdl.loss);
+    }
+    print_uci(" nodes %" PRIu64 " nps %" PRIu64 " hashfull %d", nodes,
+              nodes * 1000 / uint64_t(std::max<int64_t>(time, 1)), tt_hashfull());
     if (TbLargest > 0) print_uci(" tbhits %" PRIu64, searched_tbhits());
-    print_uci(" pv ");
+    print_uci(" time %" PRId64 " pv ", time);
     print_moves(moves, depth);
   } else {
     print_text("%3d  %6d    %6" PRId64 "  %8" PRIu64 "    ", IterationDepth, score, time,
@@ -67,6 +77,12 @@ void print_line(int number, int depth, int score, int bound, const Move* moves) 
 }
 
 void print_pv(int score, int bound) { print_line(0, IterationDepth, score, bound, RootLine); }
+
+void print_current_move(Move move, int number) {
+  if (search_time() < CURRMOVE_AFTER_MS) return;
+  print_uci("info depth %d currmove %s currmovenumber %d\n", IterationDepth,
+            move_to_text(move).text, number);
+}
 
 void print_node_rate() {
   if (!UciMode) return;
@@ -85,9 +101,13 @@ void print_summary() {
   const uint64_t nodes = searched_nodes();
   print_text("Time: %" PRId64 ".%03" PRId64 "  Nodes: %" PRIu64 "  Nps: %" PRIu64 " \n", seconds,
               millis, nodes, nodes / divisor * 1000);
-  const ExtensionCounts& e = Extensions;
+  int threads = 1;
+  const SummaryCounts counts = summary_counts(threads);
+  const ExtensionCounts& e = counts.extensions;
   print_text("check %" PRIu64 "  prom %" PRIu64 "  p7 %" PRIu64 "  single %" PRIu64
               "  mt %" PRIu64 "  kt 0 simple %" PRIu64 " \n",
               e.check, e.prom, e.p7, e.single, e.mt, e.simple);
-  print_text("max hist: %u  iid_cnt: %" PRIu64 "\n", HistoryMax, IidCount);
+  print_text("max hist: %u  iid_cnt: %" PRIu64 "\n", counts.history_max, counts.iid);
+  // Every count above is of one kind: the threads that searched.
+  if (threads > 1) print_text("counts of all %d threads\n", threads);
 }

@@ -82,9 +82,11 @@ inline SearchLimits Limits;
 inline int32_t SearchMode;
 // Clock reading (milliseconds) at which a timed search stops.
 inline int64_t StopTime;
-// The deepest iteration of any search, whatever its limits say. Only the
-// fuzz harness lowers it, so that each of its inputs stays quick.
+// The deepest iteration of any search, and the longest time (ms) of a timed
+// one, whatever its limits say. Only the fuzz harness lowers them, so that
+// each of its inputs stays quick.
 inline int32_t IterationCap = MAX_ITERATION;
+inline int64_t SearchTimeCap = NO_STOP_TIME;
 // Raised by search_poll (or when the main thread's search ends); every node
 // of every search thread returns at once while it is up.
 inline std::atomic<bool> StopFlag;
@@ -109,6 +111,8 @@ inline int32_t MultiPvCount = 1;
 // legal root moves searched so far in the current search_root call.
 inline thread_local int32_t IterationDepth;
 inline thread_local int32_t RootLegalCount;
+// The deepest ply the search has reached, quiescence included ("seldepth").
+inline thread_local int32_t SelDepth;
 
 // Counters of one search, printed in the console summary (whose "kt"
 // field, an extension this search does not make, always reads 0).
@@ -117,6 +121,14 @@ struct ExtensionCounts {
 };
 inline thread_local ExtensionCounts Extensions;
 inline thread_local uint64_t IidCount;
+// The summary's counters of one thread, and their totals over threads (the
+// largest history counter for HistoryMax).
+struct SummaryCounts {
+  ExtensionCounts extensions;
+  uint64_t iid;
+  uint32_t history_max;
+  void add(const SummaryCounts& other);
+};
 
 // History of quiet cut-off moves: [side][from][to], reset for every search.
 inline thread_local uint32_t HistoryTable[2][128][128];
@@ -152,6 +164,9 @@ void tt_new_search();
 int tt_probe(int depth, int& alpha, int& beta, Move& move, bool& null_ok);
 void tt_store(int depth, int score, int bound, Move move);
 inline constexpr int BOUND_UPPER = 1, BOUND_LOWER = 2, BOUND_EXACT = 3;
+
+// "UCI_ShowWDL": progress lines carry the win, draw and loss expectation.
+inline bool ShowWdl;
 
 // Forgets the killer moves that searches carry from one to the next, in
 // every search thread (the helpers before their next search).
@@ -226,6 +241,10 @@ void print_pv(int score, int bound = BOUND_EXACT);
 // the current iteration).
 void print_line(int number, int depth, int score, int bound, const Move* moves);
 void print_node_rate();
+// "info depth D currmove M currmovenumber N" as a root move is started,
+// once the search has run for CURRMOVE_AFTER_MS (UCI mode, main thread).
+inline constexpr int64_t CURRMOVE_AFTER_MS = 3000;
+void print_current_move(Move move, int number);
 void print_summary();
 
 // The periodic check of the clock, the limits and the input, run every

@@ -19,17 +19,17 @@
 inline constexpr int TB_WIN_SCORE = MATE_BAND - 1;
 static_assert(TB_WIN_SCORE - DEEPEST_PLY > STATIC_SCORE_LIMIT);
 
-// The tablebase probes of the calling search thread that answered, counted
-// like its nodes.
-inline thread_local uint64_t TbHits;
-
+// Shared by every search thread, set only between searches.
 // The most pieces (kings included) of the tables loaded; 0 without tables.
-// Set only by tb_set_path, never during a search.
+// Set only by tb_set_path.
 inline int32_t TbLargest;
 // The least remaining depth, in plies, at which the search probes.
 inline constexpr int32_t DEFAULT_PROBE_DEPTH = 1;
 inline constexpr int32_t MAX_PROBE_DEPTH = 100;
 inline int32_t SyzygyProbeDepth = DEFAULT_PROBE_DEPTH;
+
+// Per search thread: its probes that answered, counted like its nodes.
+inline thread_local uint64_t TbHits;
 
 // Loads the tables of the directories in `path` (separated by ':'); an
 // empty path unloads them. Prints one line saying what was found, or why

@@ -1,5 +1,6 @@
 #include "search/threads.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
@@ -41,6 +42,8 @@ struct Pool {
   bool quit = false;
   PositionCopy root;  // the root of the search, as the main thread left it
   RootLineResult results[MAX_THREADS];
+  SummaryCounts summaries[MAX_THREADS];  // each helper's, at its end
+  bool helped = false;                   // the helpers took part in this search
   NodeSlot nodes[MAX_THREADS];
   std::atomic<int> searching[MAX_ITERATION + 1];  // helpers in each iteration
 
@@ -79,6 +82,7 @@ void helper_main(int index, uint64_t seen) {
     }
     helper_iterate(first_depth(index), P.results[index]);
     publish_nodes();
+    P.summaries[index] = {Extensions, IidCount, HistoryMax};
     std::lock_guard<std::mutex> lock(P.mutex);
     if (--P.running == 0) P.done.notify_all();
   }
@@ -117,7 +121,11 @@ int set_thread_count(int count) {
 void start_helpers() {
   if (P.count == 1) return;
   save_position(P.root);
-  for (int i = 1; i < P.count; ++i) P.results[i] = {};
+  P.helped = true;
+  for (int i = 1; i < P.count; ++i) {
+    P.results[i] = {};
+    P.summaries[i] = {};
+  }
   {
     std::lock_guard<std::mutex> lock(P.mutex);
     P.running = P.count - 1;
@@ -145,6 +153,7 @@ void publish_nodes() {
 }
 
 void clear_helper_nodes() {
+  P.helped = false;
   for (int i = 0; i < P.count; ++i) {
     P.nodes[i].nodes.store(0, std::memory_order_relaxed);
     P.nodes[i].tbhits.store(0, std::memory_order_relaxed);
@@ -162,6 +171,24 @@ uint64_t searched_tbhits() {
   uint64_t total = TbHits;
   for (int i = 0; i < P.count; ++i)
     if (i != ThreadIndex) total += P.nodes[i].tbhits.load(std::memory_order_relaxed);
+  return total;
+}
+
+void SummaryCounts::add(const SummaryCounts& other) {
+  extensions.check += other.extensions.check;
+  extensions.prom += other.extensions.prom;
+  extensions.p7 += other.extensions.p7;
+  extensions.single += other.extensions.single;
+  extensions.mt += other.extensions.mt;
+  extensions.simple += other.extensions.simple;
+  iid += other.iid;
+  history_max = std::max(history_max, other.history_max);
+}
+
+SummaryCounts summary_counts(int& threads) {
+  SummaryCounts total = {Extensions, IidCount, HistoryMax};
+  threads = P.helped ? P.count : 1;
+  for (int i = 1; i < threads; ++i) total.add(P.summaries[i]);
   return total;
 }
 

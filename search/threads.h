@@ -39,6 +39,11 @@ void clear_helper_nodes();
 uint64_t searched_nodes();
 uint64_t searched_tbhits();
 
+// The summary's counters of the search that just ended, with the number of
+// threads they come from: every thread's when the helpers took part, the
+// main thread's alone otherwise. Main thread, after the search.
+SummaryCounts summary_counts(int& threads);
+
 // After stop_helpers(): the line of the helper whose last completed
 // iteration is deeper than `depth` with a score no worse than `score` (the
 // deepest such, the first on a tie). False when there is none.

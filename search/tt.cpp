@@ -1,5 +1,7 @@
 #include "search/tt.h"
 
+#include <algorithm>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -85,7 +87,7 @@ void tt_new_search() { TransAge = (TransAge + 1) & 63; }
 int tt_probe(int depth, int& alpha, int& beta, Move& move, bool& null_ok) {
   const TransEntry& e = current_slot();
   const uint64_t data = tt_load(e.data);
-  if ((tt_load(e.check) ^ data) != HashKey) {
+  if (!holds_key(tt_load(e.check), data, HashKey)) {
     move = 0;
     return TT_MISS;
   }
@@ -127,4 +129,15 @@ void tt_store(int depth, int score, int bound, Move move) {
                         uint64_t(info) << 32;
   tt_save(e.data, data);
   tt_save(e.check, HashKey ^ data);
+}
+
+int tt_hashfull() {
+  const uint64_t sample = std::min<uint64_t>(1000, TransEntryCount);
+  uint64_t used = 0;
+  for (uint64_t i = 0; i < sample; ++i) {
+    const uint64_t data = tt_load(TransTable[i].data);
+    // A stored entry always has its bound bits set, so data is never 0.
+    if (data != 0 && age_of(info_of(data)) == TransAge) ++used;
+  }
+  return sample == 0 ? 0 : int(used * 1000 / sample);
 }

@@ -39,10 +39,8 @@ inline void tt_save(uint64_t& word, uint64_t value) {
   std::atomic_ref<uint64_t>(word).store(value, std::memory_order_relaxed);
 }
 #endif
-// Whether the entry holds this key, its two words from one store.
-inline bool entry_holds(const TransEntry& e, uint64_t key) {
-  return (tt_load(e.check) ^ tt_load(e.data)) == key;
-}
+// Whether an entry's two words, as loaded, come from one store of this key.
+inline bool holds_key(uint64_t check, uint64_t data, uint64_t key) { return (check ^ data) == key; }
 
 inline TransEntry* TransTable;
 inline uint64_t TransEntryCount;
@@ -63,6 +61,9 @@ bool tt_init();
 bool tt_resize(int64_t megabytes);
 // Zero-fills every entry.
 void tt_clear();
+// Per mille of the first 1000 entries (or all, if fewer) written by the
+// current search: the "hashfull" of the progress lines.
+int tt_hashfull();
 
 // The reciprocal of the entry count, ceil(2^128 / count), set with the count.
 inline unsigned __int128 TransSlotFactor;

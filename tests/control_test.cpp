@@ -225,13 +225,13 @@ TEST_F(Report, ProgressLines) {
     const char* expected;  // times vary: #
   };
   const Case cases[] = {
-      {true, 5, 37, {E2E4, E7E5}, "info depth 5 score cp 37 time # nodes 1234 pv e2e4 e7e5 \n"},
-      {true, 2, -12, {E2E4, E7E5, G1F3}, "info depth 2 score cp -12 time # nodes 1234 pv e2e4 e7e5 \n"},
-      {true, 3, 32766, {G1F3}, "info depth 3 score mate 1 time # nodes 1234 pv g1f3 \n"},
-      {true, 3, -32763, {G1F3}, "info depth 3 score mate -2 time # nodes 1234 pv g1f3 \n"},
-      {true, 3, 32567, {}, "info depth 3 score cp 32567 time # nodes 1234 pv \n"},
-      {true, 3, 32568, {}, "info depth 3 score mate 100 time # nodes 1234 pv \n"},
-      {true, 0, -32767, {}, "info depth 0 score mate 0 time # nodes 1234 pv \n"},
+      {true, 5, 37, {E2E4, E7E5}, "info depth 5 seldepth # score cp 37 nodes 1234 nps # hashfull # time # pv e2e4 e7e5 \n"},
+      {true, 2, -12, {E2E4, E7E5, G1F3}, "info depth 2 seldepth # score cp -12 nodes 1234 nps # hashfull # time # pv e2e4 e7e5 \n"},
+      {true, 3, 32766, {G1F3}, "info depth 3 seldepth # score mate 1 nodes 1234 nps # hashfull # time # pv g1f3 \n"},
+      {true, 3, -32763, {G1F3}, "info depth 3 seldepth # score mate -2 nodes 1234 nps # hashfull # time # pv g1f3 \n"},
+      {true, 3, 32567, {}, "info depth 3 seldepth # score cp 32567 nodes 1234 nps # hashfull # time # pv \n"},
+      {true, 3, 32568, {}, "info depth 3 seldepth # score mate 100 nodes 1234 nps # hashfull # time # pv \n"},
+      {true, 0, -32767, {}, "info depth 0 seldepth # score mate 0 nodes 1234 nps # hashfull # time # pv \n"},
       {false, 4, 25, {E2E4, E7E5, G1F3, B8C6}, "  4      25    #      1234    e2e4 e7e5 g1f3 b8c6 \n"},
   };
   for (const Case& c : cases) {
@@ -306,7 +306,7 @@ TEST_F(SearchInput, LinesDuringASearchRunAfterItsAnswer) {
     input += "waiting-line-" + std::to_string(100000 + i) + std::string(64, 'x') + "\n";
   input += "perft 1\n";
   const std::string out = run_loop_on(input);
-  EXPECT_EQ(ExitStatus, 1);  // end of input, after the last line ran
+  EXPECT_EQ(ExitStatus, 0);  // end of input, after the last line ran
   const size_t best = out.find("bestmove ");
   ASSERT_NE(best, std::string::npos);
   EXPECT_EQ(out.find("bestmove ", best + 1), std::string::npos);

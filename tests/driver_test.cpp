@@ -54,8 +54,11 @@ TEST_F(ReadLine, WaitsForWholeLines) {
   EXPECT_FALSE(input_line_waiting()) << "only part of a line";
   close_input();
   EXPECT_TRUE(input_line_waiting()) << "end of input counts as waiting";
-  EXPECT_EQ(read_line(buffer, INPUT_LINE_SIZE), -1) << "the partial last line is dropped";
-  EXPECT_EQ(ExitStatus, 1);
+  EXPECT_EQ(read_line(buffer, INPUT_LINE_SIZE), 4) << "the last line, without its feed";
+  EXPECT_STREQ(buffer, "part");
+  EXPECT_FALSE(InputEnded);
+  EXPECT_EQ(read_line(buffer, INPUT_LINE_SIZE), -1);
+  EXPECT_TRUE(InputEnded);
 }
 
 // A line longer than the buffer keeps its first INPUT_LINE_SIZE - 1 bytes;

@@ -41,7 +41,7 @@ std::string go(const std::vector<std::string>& options, const char* fen, const c
 
 // The output without its clock readings.
 std::string without_times(const std::string& out) {
-  return std::regex_replace(out, std::regex(" time [0-9]+"), " time #");
+  return std::regex_replace(out, std::regex(" (time|nps) [0-9]+"), " $1 #");
 }
 
 std::string best_move_text(const std::string& out) {

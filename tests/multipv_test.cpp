@@ -44,13 +44,17 @@ void mask_number_after(std::string& line, const std::string& key) {
   if (to > from) line.replace(from, to - from, "#");
 }
 
-// The output with its clock readings masked: the "time" field of info lines,
+// The output with its clock readings masked: the "time" and "nps" fields of
+// info lines (and their "seldepth" and "hashfull", which other tests check),
 // the summary's time and rate, and the console table's time column.
 std::string without_times(const std::string& out) {
   std::istringstream lines(out);
   std::string masked, line;
   while (std::getline(lines, line)) {
     mask_number_after(line, " time ");
+    mask_number_after(line, " nps ");
+    mask_number_after(line, " seldepth ");
+    mask_number_after(line, " hashfull ");
     if (line.rfind("Time: ", 0) == 0) {
       mask_number_after(line, "Time: ");
       mask_number_after(line, "Nps: ");
@@ -274,13 +278,13 @@ TEST_F(Bounds, FailedWindowsInUciMode) {
       // Iteration 3 finds the mate in two: Rb1 first fails high, then the
       // window does.
       {{"2k5/8/3K4/8/8/8/8/7R w - - 0 1", 4},
-       {"info depth 3 score mate 2 lowerbound time # nodes 402 pv h1b1 \n",
-        "info depth 3 score mate 2 lowerbound time # nodes 402 pv h1b1 \n"}},
+       {"info depth 3 seldepth # score mate 2 lowerbound nodes 402 nps # hashfull # time # pv h1b1 \n",
+        "info depth 3 seldepth # score mate 2 lowerbound nodes 402 nps # hashfull # time # pv h1b1 \n"}},
       // Iteration 2 sees the mate against it.
       {{"2k5/8/3K4/8/8/8/8/1R6 b - - 0 1", 4},
-       {"info depth 2 score mate -1 upperbound time # nodes 6 pv c8d8 \n"}},
+       {"info depth 2 seldepth # score mate -1 upperbound nodes 6 nps # hashfull # time # pv c8d8 \n"}},
       {{"8/8/8/3K1P2/2p4p/k2p3P/3Br3/1R6 w - - 0 67", 6},
-       {"info depth 5 score cp 321 lowerbound time # nodes 4359 pv d2c3 \n"}},
+       {"info depth 5 seldepth # score cp 321 lowerbound nodes 4359 nps # hashfull # time # pv d2c3 \n"}},
   };
   for (const Case& c : cases) {
     reset_engine_state();
@@ -315,9 +319,9 @@ TEST_F(StopReport, LastLineNamesTheDepthOfItsResult) {
   };
   const Case cases[] = {
       {15000, 8,
-       "info depth 7 score cp 46 time # nodes 16384 pv g1f3 g8f6 b1c3 b8c6 d2d4 d7d5 c1f4 \n"},
+       "info depth 7 seldepth # score cp 46 nodes 16384 nps # hashfull # time # pv g1f3 g8f6 b1c3 b8c6 d2d4 d7d5 c1f4 \n"},
       {20000, 8,
-       "info depth 8 score cp 0 time # nodes 24576 pv g1f3 g8f6 b1c3 b8c6 d2d4 d7d5 c1f4 c8f5 \n"},
+       "info depth 8 seldepth # score cp 0 nodes 24576 nps # hashfull # time # pv g1f3 g8f6 b1c3 b8c6 d2d4 d7d5 c1f4 c8f5 \n"},
   };
   for (const Case& c : cases) {
     reset_engine_state();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "movegen/perft.h"
 #include "position/moveinput.h"
 #include "search/search.h"
+#include "search/wdl.h"
 #include "search/tt.h"
 #include "test_support.h"
 
@@ -62,7 +64,8 @@ const TransEntry& slot_of_current_key() {
   return TransTable[HashKey % uint64_t(TransEntryCount)];
 }
 bool table_holds_current_key() {
-  return entry_holds(slot_of_current_key(), HashKey);
+  const TransEntry& e = slot_of_current_key();
+  return holds_key(tt_load(e.check), tt_load(e.data), HashKey);
 }
 
 // King shuffles back to the start: the position repeats at ply 4.
@@ -626,4 +629,26 @@ TEST_F(PvLine, RootLineEndsWhereRowZeroEnds) {
   pv_update(2, a);
   EXPECT_EQ(PvLength[2], 3);
   EXPECT_EQ(RootLine[0], d);
+}
+
+// The win/draw/loss model: per mille summing to 1000, the win share rising
+// with the score at every material, a score and its negation mirrored, and
+// mates certain.
+TEST(WinDrawLossModel, SplitsAThousandAndRisesWithTheScore) {
+  for (const int material : {0, 8, 30, 58, 78, 120}) {
+    int last_win = -1;
+    for (int score = -5000; score <= 5000; score += 25) {
+      const WinDrawLoss wdl = win_draw_loss(score, material);
+      EXPECT_EQ(wdl.win + wdl.draw + wdl.loss, 1000) << score << " at " << material;
+      EXPECT_GE(std::min({wdl.win, wdl.draw, wdl.loss}), 0) << score << " at " << material;
+      EXPECT_GE(wdl.win, last_win) << score << " at " << material;
+      last_win = wdl.win;
+      const WinDrawLoss other = win_draw_loss(-score, material);
+      EXPECT_NEAR(wdl.win, other.loss, 1) << score << " at " << material;
+    }
+  }
+  EXPECT_EQ(win_draw_loss(MATE_SCORE - 5, 40).win, 1000);
+  EXPECT_EQ(win_draw_loss(5 - MATE_SCORE, 40).loss, 1000);
+  set_position(START_FEN);
+  EXPECT_EQ(board_material(), 78);
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -346,7 +347,8 @@ TEST_F(Tablebase, SearchReportsTheTableScoreAndTbhits) {
     EXPECT_EQ(out.find("tbhits") != std::string::npos, tables) << out;
     if (tables) {
       EXPECT_TRUE(winning.count(move_to_text(RootLine[0]).text)) << out;
-      EXPECT_NE(out.find("info depth 6 score cp " + std::to_string(TB_WIN_SCORE)), std::string::npos)
+      EXPECT_TRUE(std::regex_search(out, std::regex("info depth 6 seldepth [0-9]+ score cp " +
+                                                    std::to_string(TB_WIN_SCORE))))
           << out;
     }
   }

@@ -41,6 +41,7 @@ class EngineTest : public ::testing::Test {
     close(saved_stdin_);
     input_restart();
     ExitStatus = -1;
+    InputEnded = false;
   }
   // Writes text to the engine's standard input in one write.
   void feed_input(const std::string& text) {

@@ -72,3 +72,8 @@ add_test(NAME uci_client_dialogues
          COMMAND ${Python3_EXECUTABLE} ${TOOLS_DIR}/games/uci_client_test.py
                  --engine $<TARGET_FILE:tarvex>)
 set_tests_properties(uci_client_dialogues PROPERTIES TIMEOUT 180 LABELS timing RUN_SERIAL TRUE)
+
+# The win/draw/loss fit of UCI_ShowWDL: its reader and optimiser on a small
+# fixture of two games.
+add_test(NAME wdl_fit COMMAND ${Python3_EXECUTABLE} ${TOOLS_DIR}/games/test_wdl_fit.py)
+set_tests_properties(wdl_fit PROPERTIES TIMEOUT 60)

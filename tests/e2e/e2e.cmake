@@ -55,6 +55,11 @@ if(NOT TARVEX_SANITIZE)
 endif()
 include(${CMAKE_SOURCE_DIR}/tools/tools.cmake)
 
+# Commands piped in, then the end of input: each search answered, status 0.
+add_test(NAME e2e_pipe_end_of_input
+         COMMAND ${Python3_EXECUTABLE} ${E2E_DIR}/pipe_end_of_input.py $<TARGET_FILE:tarvex>)
+set_tests_properties(e2e_pipe_end_of_input PROPERTIES TIMEOUT 120 LABELS timing RUN_SERIAL TRUE)
+
 # Searches of every kind in a row: none leaves anything to the next.
 add_test(NAME e2e_search_sequences
          COMMAND ${Python3_EXECUTABLE} ${E2E_DIR}/search_sequences.py $<TARGET_FILE:tarvex>

@@ -13,6 +13,7 @@ bestmove and every pv must be legal in the position searched. Dialogues:
   piped      several position/go pairs written at once, stop behind queued lines
   movetime   go movetime with and without a Move Overhead
   input      a line whose feed comes late, and a 32 MiB line, during searches
+  analysis   seldepth, nps, hashfull, wdl rising with the score, currmove, go perft
 
 Usage: uci_client_test.py --engine PATH [--only NAME ...]
 Prints one line per dialogue; the exit status is 1 when any dialogue failed.
@@ -177,7 +178,10 @@ class Fault(Exception):
 
 INFO_NUMBERS = {"depth", "seldepth", "multipv", "time", "nodes", "nps", "hashfull",
                 "tbhits", "cpuload", "currmovenumber"}
-INFO_KEYS = INFO_NUMBERS | {"score", "pv", "currmove", "string", "refutation", "currline"}
+INFO_KEYS = INFO_NUMBERS | {"score", "wdl", "pv", "currmove", "string", "refutation", "currline"}
+# The order analysis tools expect the fields of a progress line in.
+PROGRESS_ORDER = ["depth", "seldepth", "multipv", "score", "wdl", "nodes", "nps", "hashfull",
+                  "tbhits", "time", "pv"]
 
 
 def number(words, i, what):
@@ -216,6 +220,11 @@ def parse_info(words):
                 bound = words[i]
                 i += 1
             info[key] = (kind, value, bound)
+        elif key == "wdl":
+            info[key] = tuple(number(words, i + k, "wdl") for k in range(3))
+            i += 3
+            if sum(info[key]) != 1000 or min(info[key]) < 0:
+                raise Fault("wdl %s does not split 1000 per mille" % (info[key],))
         elif key == "currmove":
             if i >= len(words) or not MOVE.match(words[i]):
                 raise Fault("currmove needs a move")
@@ -378,6 +387,8 @@ class Session:
         search = self.searches[0] if self.searches else None
         if kind == "option":
             self.options[details[0].lower()] = details
+        if kind == "info" and "score" in details:
+            check_progress_line(self, line, details)
         if kind == "info" and search:
             if "nps" in details and line.split()[1] == "nodes" and \
                     stamp - search.sent < RATE_QUIET:
@@ -711,10 +722,71 @@ def dialogue_input(s):
     s.quiet()
 
 
+def check_progress_line(s, line, info):
+    """A progress line's fields, their order and their ranges."""
+    keys = [w for w in line.split() if w in INFO_KEYS]
+    keys = keys[:keys.index("pv") + 1] if "pv" in keys else keys
+    if keys != [k for k in PROGRESS_ORDER if k in keys]:
+        s.fail('fields of "%s" out of order' % line)
+    for key in ("seldepth", "nps", "hashfull", "time", "nodes"):
+        if key not in info:
+            s.fail('no %s in "%s"' % (key, line))
+    if info["seldepth"] < info["depth"] or info["hashfull"] > 1000:
+        s.fail('seldepth or hashfull out of range in "%s"' % line)
+
+
+def dialogue_analysis(s):
+    """The fields analysis tools read: seldepth, nps, hashfull, wdl, currmove, go perft."""
+    s.uci()
+    if s.setoption("setoption name UCI_ShowWDL value true"):
+        s.fail("UCI_ShowWDL was not taken silently")
+    # Growing advantages for white, to move: the win share grows with the score.
+    fens = ["rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+            "rnbqkb1r/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+            "rnb1kbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+            "rnbqkbn1/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQq - 0 1"]
+    results = []
+    for fen in fens:
+        search = s.wait(s.go("position fen " + fen, "go depth 8"), DEPTH_TIMEOUT)
+        for stamp, info in search.infos:
+            if "wdl" not in info:
+                s.fail("a progress line without wdl")
+        last = search.infos[-1][1]
+        score = last["score"][1] if last["score"][0] == "cp" else 100000 * last["score"][1]
+        results.append((score, last["wdl"][0]))
+    wins = [w for _, w in sorted(results)]
+    if wins != sorted(wins):
+        s.fail("the win share does not grow with the score: %s" % sorted(results))
+    # currmove: once a search has run 3 s, as each root move is started.
+    search = s.go("position startpos", "go movetime 4000")
+    moves = []
+    while search.best is None:
+        _, kind, details = s.read(4 + MARGIN - (time.monotonic() - search.sent), '"bestmove"')
+        if kind == "info" and "currmove" in details:
+            if time.monotonic() - search.sent < 2.5:
+                s.fail("currmove before the search ran 3 s")
+            moves.append(details["currmove"])
+            if details["currmove"] not in search.position.legal_moves():
+                s.fail("currmove %s is not a root move" % details["currmove"])
+    if not moves:
+        s.fail("no currmove in a 4 s search")
+    # go perft: each move with its count, a blank line, the total.
+    s.send("position startpos", "go perft 3")
+    lines = []
+    while not lines or not lines[-1].startswith("Nodes searched"):
+        lines.append(s.pipe.read(REPLY_TIMEOUT)[1])
+    counts = dict(l.split(": ") for l in lines[:-2])
+    if lines[-2] != "" or lines[-1] != "Nodes searched: 8902" or len(counts) != 20 or \
+            sum(int(c) for c in counts.values()) != 8902 or counts.get("e2e4") != "600":
+        s.fail("go perft 3 printed %s" % lines)
+    s.ready()
+    s.quiet()
+
+
 DIALOGUES = [("clock", dialogue_clock), ("multipv", dialogue_multipv),
              ("ponder", dialogue_ponder), ("options", dialogue_options),
              ("piped", dialogue_piped), ("movetime", dialogue_movetime),
-             ("input", dialogue_input)]
+             ("input", dialogue_input), ("analysis", dialogue_analysis)]
 
 
 def main():

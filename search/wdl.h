@@ -1,0 +1,15 @@
+// The win/draw/loss expectation of a score ("UCI_ShowWDL"): a logistic
+// model in the score whose centre and slope depend on the material on the
+// board, fitted to Tarvex's own games (tools/wdl_fit.py).
+#pragma once
+
+struct WinDrawLoss {
+  int win, draw, loss;  // per mille, summing to 1000
+};
+
+// The material of the position on the board, both sides together, in pawns:
+// pawn 1, knight and bishop 3, rook 5, queen 9.
+int board_material();
+// The expectation of the side to move for a search score (centipawns, or a
+// mate score) with that much material on the board.
+WinDrawLoss win_draw_loss(int score, int material);
