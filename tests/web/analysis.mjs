@@ -25,7 +25,9 @@ if (single && !/single-threaded/i.test(await page.$eval('#build-note', (e) => e.
 // The lines shown: [{move, score}], and the FEN they belong to.
 const shownLines = () => page.$$eval('#lines li', (items) =>
   items.map((li) => ({move: li.dataset.move, score: li.querySelector('.score').textContent,
-                      pv: li.querySelector('.pv').textContent})));
+                      wdl: li.querySelector('.wdl')?.textContent, pv: li.querySelector('.pv').textContent})));
+// An engine that offers UCI_ShowWDL prints win/draw/loss, which every line shows.
+const showsWdl = /^< option name UCI_ShowWDL /m.test(await page.$eval('#console-log', (e) => e.textContent));
 
 async function waitForLines(count) {
   await page.waitForFunction((n) => {
@@ -42,6 +44,7 @@ async function waitForLines(count) {
       fail(`the line ${line.move} (${line.pv}) is not legal in ${fen}`);
     }
     if (!/^([+-]?\d+\.\d\d|#-?\d+)/.test(line.score)) fail(`a line's score reads "${line.score}"`);
+    if (showsWdl && !/^W \d+% D \d+% L \d+%$/.test(line.wdl || '')) fail(`a line's win/draw/loss reads "${line.wdl}"`);
   }
   return lines;
 }
@@ -51,7 +54,7 @@ await page.click('#load');
 await page.selectOption('#multipv', '3');
 await page.check('input[name=mode][value=analyse]');
 const lines = await waitForLines(3);
-console.log('lines:', lines.map((l) => `${l.score} ${l.pv}`).join(' | '));
+console.log('lines:', lines.map((l) => `${l.score} ${l.wdl || ''} ${l.pv}`).join(' | '));
 
 // "isready" during the search, typed at the engine console.
 await page.click('#engine-panel summary');
