@@ -1,5 +1,6 @@
 // The full-width search below the root: a fail-soft principal-variation
 // search in quarter plies, written as its list of steps.
+#include <algorithm>
 #include <cstdlib>
 
 #include "eval/attackmap.h"

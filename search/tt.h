@@ -2,7 +2,6 @@
 // shared by all search threads without a lock.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "position/board.h"
@@ -27,12 +26,10 @@ inline int depth_of(uint64_t data) { return int16_t(data); }
 inline int score_of(uint64_t data) { return int16_t(data >> 16); }
 inline uint32_t info_of(uint64_t data) { return uint32_t(data >> 32); }
 
-inline uint64_t tt_load(const uint64_t& word) {
-  return std::atomic_ref<const uint64_t>(word).load(std::memory_order_relaxed);
-}
-inline void tt_save(uint64_t& word, uint64_t value) {
-  std::atomic_ref<uint64_t>(word).store(value, std::memory_order_relaxed);
-}
+// Relaxed atomic word accesses, through the compiler's builtins (what
+// std::atomic_ref compiles to; emscripten's library has no atomic_ref).
+inline uint64_t tt_load(const uint64_t& word) { return __atomic_load_n(&word, __ATOMIC_RELAXED); }
+inline void tt_save(uint64_t& word, uint64_t value) { __atomic_store_n(&word, value, __ATOMIC_RELAXED); }
 // Whether an entry's two words, as loaded, come from one store of this key.
 inline bool holds_key(uint64_t check, uint64_t data, uint64_t key) { return (check ^ data) == key; }
 

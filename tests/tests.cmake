@@ -25,6 +25,9 @@ else()
   list(APPEND missing_packages python3)
 endif()
 
+# The browser edition (emscripten, node, chromium; skipped without them).
+include(${CMAKE_CURRENT_LIST_DIR}/web/web.cmake)
+
 if(missing_packages)
   list(JOIN missing_packages " " missing)
   message(STATUS "Tests not built: install ${missing} (apt-get install ${missing}), then configure again")

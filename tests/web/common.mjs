@@ -1,0 +1,122 @@
+// What the browser tests share: the built page's folder, its server, the
+// browser (Debian's chromium through playwright-core from the build's own
+// npm folder) and the page's controls. A test exits 77 (skipped) when
+// something it needs is absent.
+import {spawn} from 'node:child_process';
+import {existsSync, mkdirSync} from 'node:fs';
+import {createRequire} from 'node:module';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+
+export const SKIP = 77;
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const root = path.resolve(here, '../..');
+// The built page: TARVEX_WEB_DIR, else build-web in the source tree.
+export const webDir = path.resolve(process.env.TARVEX_WEB_DIR || path.join(root, 'build-web'));
+export const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
+
+export function skip(why) {
+  console.log(`SKIPPED: ${why}`);
+  process.exit(SKIP);
+}
+
+export function fail(why) {
+  console.error(`FAILED: ${why}`);
+  process.exit(1);
+}
+
+// The folder for screenshots and other artefacts.
+export function artefactDir() {
+  const dir = path.join(webDir, 'test-artefacts');
+  mkdirSync(dir, {recursive: true});
+  return dir;
+}
+
+function requireFromBuild(name) {
+  const modules = path.join(webDir, 'npm', 'node_modules');
+  if (!existsSync(path.join(modules, name))) skip(`${name} is not installed in ${modules} (run web/build.sh)`);
+  return createRequire(path.join(modules, 'x.js'))(name);
+}
+
+export function chessJs() {
+  const modules = path.join(webDir, 'npm', 'node_modules', 'chess.js');
+  if (!existsSync(modules)) skip(`chess.js is not installed (run web/build.sh)`);
+  return import(path.join(modules, 'dist', 'esm', 'chess.js'));
+}
+
+export function needBuild() {
+  for (const f of ['index.html', 'tarvex.js', 'tarvex.wasm', 'tarvex-single.js'])
+    if (!existsSync(path.join(webDir, f))) skip(`${path.join(webDir, f)} is missing (run web/build.sh)`);
+}
+
+// Starts web/serve.py on a free port; resolves with {url, stop}.
+export function serve({isolated = true} = {}) {
+  needBuild();
+  return new Promise((resolve, reject) => {
+    const args = [path.join(root, 'web', 'serve.py'), '--port', '0', '--dir', webDir];
+    if (!isolated) args.push('--no-isolation');
+    const server = spawn('python3', args, {stdio: ['ignore', 'pipe', 'inherit']});
+    process.on('exit', () => server.kill());  // also when a test fails
+    let text = '';
+    server.stdout.on('data', (chunk) => {
+      text += chunk;
+      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(text);
+      if (m) resolve({url: m[0], stop: () => server.kill()});
+    });
+    server.on('exit', (code) => reject(new Error(`the server ended with status ${code}`)));
+  });
+}
+
+// Debian's chromium, headless; resolves with {browser, page}.
+export async function openPage(url) {
+  if (!existsSync(chromiumPath)) skip(`${chromiumPath} is missing (apt-get install chromium)`);
+  const {chromium} = requireFromBuild('playwright-core');
+  const args = ['--no-first-run', '--disable-gpu'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await chromium.launch({executablePath: chromiumPath, headless: true, args});
+  const page = await browser.newPage({viewport: {width: 1200, height: 860}});
+  // Errors fail a test; warnings (cm-chessboard warns of clicks that come
+  // while it animates) are only reported.
+  const errors = [], warnings = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(m.text());
+    if (m.type() === 'warning') warnings.push(m.text());
+  });
+  page.on('worker', (w) => w.on('console', (m) => errors.push(`worker: ${m.text()}`)));
+  page.errors = errors;
+  page.warnings = warnings;
+  await page.goto(url);
+  try {
+    await page.waitForSelector('body[data-ready="1"]', {state: 'attached', timeout: 60000});
+  } catch (e) {
+    const log = await page.$eval('#console-log', (x) => x.textContent).catch(() => '');
+    fail(`the page did not get ready: ${e.message}\nerrors: ${errors.join('\n')}\nconsole: ${log}`);
+  }
+  return {browser, page};
+}
+
+// Clicks the middle of a square of the board, as a person would.
+export async function clickSquare(page, square) {
+  const box = await page.locator(`#board .square[data-square="${square}"]`).boundingBox();
+  await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+}
+
+// Plays a move (a chess.js move) by clicking its two squares, and the
+// promotion piece in the board's dialog.
+export async function clickMove(page, move) {
+  await clickSquare(page, move.from);
+  await clickSquare(page, move.to);
+  if (move.promotion) {
+    const button = page.locator(`#board .promotion-dialog-button[data-piece="${move.color}${move.promotion}"]`);
+    const box = await button.boundingBox();
+    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+  }
+}
+
+// Reads the page's FEN field.
+export function shownFen(page) {
+  return page.$eval('#fen', (e) => e.value);
+}
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));

@@ -1,0 +1,31 @@
+# The browser edition's tests. web_build builds it with emscripten into
+# build/web (web/build.sh); the others use that build: web_node runs the
+# engine under node (its bench against this build's native one), the
+# others drive the page in Debian's chromium. Each is skipped, saying why,
+# when emscripten, node, the npm modules or chromium are missing. The
+# screenshots go to build/web/test-artefacts.
+set(WEB_TEST_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(WEB_BUILD_DIR ${CMAKE_BINARY_DIR}/web)
+find_program(NODE_EXECUTABLE node)
+if(NOT NODE_EXECUTABLE)
+  add_test(NAME web_tests COMMAND sh -c "echo 'SKIPPED: node not found (apt-get install nodejs npm)'; exit 77")
+  set_tests_properties(web_tests PROPERTIES SKIP_RETURN_CODE 77)
+  return()
+endif()
+
+add_test(NAME web_build COMMAND sh ${CMAKE_SOURCE_DIR}/web/build.sh ${WEB_BUILD_DIR})
+set_tests_properties(web_build PROPERTIES FIXTURES_SETUP web_page SKIP_RETURN_CODE 77
+  TIMEOUT 1200 ENVIRONMENT "JOBS=4" LABELS web)
+
+add_test(NAME web_node COMMAND ${NODE_EXECUTABLE} ${WEB_TEST_DIR}/node.mjs --native $<TARGET_FILE:tarvex>)
+set(web_tests web_node)
+foreach(name game analysis)
+  add_test(NAME web_${name} COMMAND ${NODE_EXECUTABLE} ${WEB_TEST_DIR}/${name}.mjs)
+  list(APPEND web_tests web_${name})
+endforeach()
+add_test(NAME web_analysis_single COMMAND ${NODE_EXECUTABLE} ${WEB_TEST_DIR}/analysis.mjs --single)
+list(APPEND web_tests web_analysis_single)
+set_tests_properties(${web_tests} PROPERTIES FIXTURES_REQUIRED web_page SKIP_RETURN_CODE 77
+  TIMEOUT 600 ENVIRONMENT "TARVEX_WEB_DIR=${WEB_BUILD_DIR}" LABELS web RESOURCE_LOCK web_browser)
+# They time the answer to "stop": one at a time, as the timing cases.
+set_tests_properties(web_analysis web_analysis_single web_node PROPERTIES LABELS "web;timing")
