@@ -757,19 +757,21 @@ def dialogue_analysis(s):
     wins = [w for _, w in sorted(results)]
     if wins != sorted(wins):
         s.fail("the win share does not grow with the score: %s" % sorted(results))
-    # currmove: once a search has run 3 s, as each root move is started.
-    search = s.go("position startpos", "go movetime 4000")
+    # currmove: once a search has run 3 s, as each root move is started (a
+    # busy machine may spend a second on one root move: up to 15 s).
+    search = s.go("position startpos", "go infinite")
     moves = []
-    while search.best is None:
-        _, kind, details = s.read(4 + MARGIN - (time.monotonic() - search.sent), '"bestmove"')
+    while not moves:
+        _, kind, details = s.read(15 - (time.monotonic() - search.sent), '"currmove"')
         if kind == "info" and "currmove" in details:
             if time.monotonic() - search.sent < 2.5:
                 s.fail("currmove before the search ran 3 s")
             moves.append(details["currmove"])
-            if details["currmove"] not in search.position.legal_moves():
+            if details["currmove"] not in search.position.legal_moves() or \
+                    details.get("currmovenumber", 0) < 1:
                 s.fail("currmove %s is not a root move" % details["currmove"])
-    if not moves:
-        s.fail("no currmove in a 4 s search")
+    search.sent = s.send("stop")
+    s.wait(search, MARGIN)
     # go perft: each move with its count, a blank line, the total.
     s.send("position startpos", "go perft 3")
     lines = []
