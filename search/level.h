@@ -10,7 +10,7 @@
 
 // The ratings offered, on the scale of Debian's stockfish "UCI_Elo".
 inline constexpr int32_t MIN_LEVEL_ELO = 1250;
-inline constexpr int32_t MAX_LEVEL_ELO = 2050;
+inline constexpr int32_t MAX_LEVEL_ELO = 2000;
 inline constexpr int32_t DEFAULT_LEVEL_ELO = 1500;
 
 // How one level plays: the node budget of a move, the root lines it
