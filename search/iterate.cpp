@@ -191,17 +191,31 @@ void new_thread_search() {
   LinesDone = 0;
 }
 
+// The root line, where a helper's line goes on from all of it: the helper's
+// moves, which its own search found from the same root (so each is legal).
+void extend_from_helpers() {
+  RootLineResult longer;
+  if (!longer_helper_line(RootLine, RootLineLength, longer)) return;
+  const int length = std::min(int(longer.length), PV_COLUMNS - 1);
+  std::copy(longer.moves, longer.moves + length, RootLine);
+  RootLine[length] = 0;
+  RootLineLength = length;
+}
+
 // Main thread, after the search: the reported lines, or the stopped
-// search's root line, completed once more from the table as the search left
-// it; line `played` is the root line again.
+// search's root line, completed once more (line 1 first from a helper's
+// longer line) from the table as the search left it; line `played` is the
+// root line again.
 void complete_reported_lines(int reported, int played, int stopped_depth) {
   if (reported == 0) {
+    extend_from_helpers();
     complete_root_line(stopped_depth);
     return;
   }
   for (int i = 0; i < reported; ++i) {
     RootLineResult& line = Lines[i];
     restore_root_line(line);
+    if (i == 0) extend_from_helpers();
     complete_root_line(line.depth);
     save_root_line(line, line.score, line.depth);
   }

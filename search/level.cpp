@@ -19,7 +19,7 @@ constexpr LevelRow LADDER[] = {
     {1530, 6000, 4, 60, 150},
     {1800, 30000, 3, 30, 100},
     {1950, 350000, 1, 0, 0},  // measured at about 1976 against stockfish 2000
-    {2000, 1e12, 1, 0, 0},    // full strength, measured at about 2041: the clock alone limits it
+    {2000, 1e12, 1, 0, 0},    // full strength, measured at about 2039: the clock alone limits it
 };
 static_assert(LADDER[0].elo == MIN_LEVEL_ELO);
 static_assert(std::end(LADDER)[-1].elo == MAX_LEVEL_ELO);

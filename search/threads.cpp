@@ -192,6 +192,19 @@ SummaryCounts summary_counts(int& threads) {
   return total;
 }
 
+bool longer_helper_line(const Move* line, int length, RootLineResult& longer) {
+  int best = 0;
+  for (int i = 1; P.helped && i < P.count; ++i) {
+    const RootLineResult& r = P.results[i];
+    const int best_length = best ? P.results[best].length : length;
+    if (r.depth > 0 && r.length > best_length && std::equal(line, line + length, r.moves))
+      best = i;
+  }
+  if (best == 0) return false;
+  longer = P.results[best];
+  return true;
+}
+
 bool deeper_helper_line(int depth, int score, RootLineResult& line) {
   int best = 0;
   for (int i = 1; i < P.count; ++i) {

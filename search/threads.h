@@ -44,6 +44,11 @@ uint64_t searched_tbhits();
 // main thread's alone otherwise. Main thread, after the search.
 SummaryCounts summary_counts(int& threads);
 
+// After stop_helpers(): the longest line of a helper that took part in the
+// search and goes on from all of `length` moves of `line`. False when none
+// is longer.
+bool longer_helper_line(const Move* line, int length, RootLineResult& longer);
+
 // After stop_helpers(): the line of the helper whose last completed
 // iteration is deeper than `depth` with a score no worse than `score` (the
 // deepest such, the first on a tie). False when there is none.
