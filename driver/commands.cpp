@@ -11,11 +11,11 @@
 #include "driver/options.h"
 #include "movegen/attacks.h"
 #include "movegen/movegen.h"
+#include "platform/debuglog.h"
+#include "platform/output.h"
 #include "position/board.h"
 #include "position/history.h"
 #include "position/moveinput.h"
-#include "platform/debuglog.h"
-#include "platform/output.h"
 #include "search/tt.h"
 
 namespace {

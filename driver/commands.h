@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "driver/input.h"
+#include "platform/output.h"
 #include "platform/process.h"
 #include "position/history.h"
-#include "platform/output.h"
 #include "search/search.h"
 
 inline constexpr const char* ENGINE_NAME = "Tarvex";

@@ -6,15 +6,15 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/clock.h"
 #include "driver/commands.h"
 #include "driver/diagnostics.h"
 #include "movegen/attacks.h"
 #include "movegen/movegen.h"
 #include "movegen/movestack.h"
 #include "movegen/perft.h"
-#include "position/moveinput.h"
+#include "platform/clock.h"
 #include "platform/output.h"
+#include "position/moveinput.h"
 #include "search/level.h"
 #include "search/search.h"
 #include "search/threads.h"
@@ -190,12 +190,19 @@ void read_go_parameters(const char* args, SearchLimits& request) {
     const char* text = found + std::strlen("movestogo");
     print_text("got %d from line %s\n", MovesToGo, *text ? skip_space(text + 1) : text);
   }
-  if ((found = std::strstr(args, "depth")))
+  GoIsLimited = own_clock;
+  if ((found = std::strstr(args, "depth"))) {
     ConsoleDepth = request.depth = std::min(value_after(found, "depth"), MAX_ITERATION);
-  if ((found = std::strstr(args, "nodes")))
+    GoIsLimited = true;
+  }
+  if ((found = std::strstr(args, "nodes"))) {
     request.nodes = uint64_t(std::max(value_after(found, "nodes"), 1));
-  if ((found = std::strstr(args, "mate")))
+    GoIsLimited = true;
+  }
+  if ((found = std::strstr(args, "mate"))) {
     request.mate = std::clamp(value_after(found, "mate"), 1, MAX_ITERATION);
+    GoIsLimited = true;
+  }
   if ((found = std::strstr(args, "searchmoves")))
     read_root_moves(found + std::strlen("searchmoves"), request);
   if (LimitStrength) play_at_level(request);
@@ -207,6 +214,7 @@ void read_go_parameters(const char* args, SearchLimits& request) {
     const int64_t movetime = std::max(value_after(found, "movetime"), 0);
     const int64_t reserve = std::min(MOVETIME_RESERVE_MS, movetime / 10) + MoveOverhead;
     request.stop_time = clock_ms() + std::max<int64_t>(movetime - reserve, 0);
+    GoIsLimited = true;
   } else if (own_clock) {
     request.stop_time = allocate_time(request.mode);
   }
@@ -219,9 +227,6 @@ void go_command(const char* args) {
   }
   SearchLimits request;
   read_go_parameters(args, request);
-  GoIsLimited = std::strstr(args, "depth") || std::strstr(args, "nodes") ||
-                std::strstr(args, "mate") || std::strstr(args, "movetime") ||
-                request.stop_time != NO_STOP_TIME;
   iterate(request);
   // Pondering or infinite: hold the answer until "stop" or "ponderhit".
   while (SearchMode != 0 && ExitStatus < 0)

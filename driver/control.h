@@ -37,7 +37,7 @@ inline int32_t LevelElo;
 
 void go_command(const char* args);
 // The search that "go" asks for: modes, limits and the stop time from the
-// parameters and the clock.
+// parameters and the clock; sets GoIsLimited.
 void read_go_parameters(const char* args, SearchLimits& request);
 void think_command(const char* args);
 void hint_command(const char* args);

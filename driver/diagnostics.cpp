@@ -7,11 +7,11 @@
 #include "eval/see.h"
 #include "movegen/movegen.h"
 #include "movegen/movestack.h"
+#include "platform/output.h"
 #include "position/board.h"
 #include "position/display.h"
 #include "position/makemove.h"
 #include "position/moveinput.h"
-#include "platform/output.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "eval/attackmap.h"
 #include "eval/evaluate.h"
 #include "eval/see.h"
+#include "platform/output.h"
 #include "position/board.h"
 #include "position/makemove.h"
-#include "platform/output.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 
 #include "driver/commands.h"
 #include "driver/control.h"
-#include "position/castling.h"
 #include "platform/debuglog.h"
 #include "platform/output.h"
+#include "position/castling.h"
 #include "search/level.h"
 #include "search/search.h"
-#include "search/threads.h"
 #include "search/tablebase.h"
+#include "search/threads.h"
 #include "search/tt.h"
 
 namespace {

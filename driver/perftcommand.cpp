@@ -4,15 +4,15 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "platform/clock.h"
 #include "driver/commands.h"
 #include "driver/diagnostics.h"
 #include "movegen/movegen.h"
 #include "movegen/movestack.h"
 #include "movegen/perft.h"
-#include "position/makemove.h"
-#include "position/history.h"
+#include "platform/clock.h"
 #include "platform/output.h"
+#include "position/history.h"
+#include "position/makemove.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <memory>
 
 #include "driver/commands.h"
-#include "platform/clock.h"
 #include "driver/control.h"
 #include "driver/engine.h"
 #include "eval/evaluate.h"
 #include "eval/see.h"
 #include "fuzz/harness.h"
 #include "movegen/movegen.h"
+#include "platform/clock.h"
 #include "position/board.h"
 #include "position/castling.h"
 #include "position/copy.h"

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "platform/output.h"
 #include "position/board.h"
 #include "position/castling.h"
-#include "platform/output.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/output.h"
 #include "position/board.h"
 #include "position/castling.h"
 #include "position/history.h"
-#include "platform/output.h"
 #include "position/zobrist.h"
 
 namespace {
@@ -102,6 +102,14 @@ const char* read_castling(const char* p) {
     }
   }
   if (Chess960) Castling = CastlingSetup(king_file, rook_file);
+  // A king's first move ends its side's rights wherever the king stands: a
+  // FEN may give rights with the king off its start square, and the king
+  // must not walk there and castle. (On its start square this is so anyway.)
+  for (int side = WHITE; side <= BLACK; ++side) {
+    const int king = king_square(side);
+    if (!(king & LIST_END))
+      Castling.keep_from[king] &= ~(CastlingRight[side * 2] | CastlingRight[side * 2 + 1]);
+  }
   // A longer field's extra characters are passed over, so that the
   // en-passant field is read where it stands.
   while (*p && *p != ' ') ++p;

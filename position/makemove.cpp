@@ -36,25 +36,10 @@ constexpr unsigned PARKED = 0x08;
 
 inline uint64_t psq(std::size_t code, std::size_t sq) { return ZobristKeys.piece_square[code][sq]; }
 
-// The rights a move of each piece code keeps: a king's move ends its side's
-// rights wherever it starts, also when a FEN left them with the king
-// elsewhere (it could otherwise walk onto its start square and castle).
-struct MoverKeepTable {
-  int32_t keep[16];
-  constexpr MoverKeepTable() : keep{} {
-    for (int code = 0; code < 16; ++code) keep[code] = 15;
-    keep[WHITE_KING] = 15 & ~(CASTLE_WK | CASTLE_WQ);
-    keep[BLACK_KING] = 15 & ~(CASTLE_BK | CASTLE_BQ);
-  }
-};
-constexpr MoverKeepTable MoverKeeps{};
-
-// The castling rights left after a move of piece p (0: a pawn) from f to t,
-// with their keys.
-inline uint64_t update_castle_rights(uint64_t key, std::size_t f, std::size_t t, int p = 0) {
+// The castling rights left after a move from f to t, with their keys.
+inline uint64_t update_castle_rights(uint64_t key, std::size_t f, std::size_t t) {
   if (CastleRights) {
-    const int32_t rights =
-        CastleRights & Castling.keep_from[f] & Castling.keep_to[t] & MoverKeeps.keep[p];
+    const int32_t rights = CastleRights & Castling.keep_from[f] & Castling.keep_to[t];
     if (rights != CastleRights) {
       key ^= Castling.key[CastleRights] ^ Castling.key[rights];
       CastleRights = rights;
@@ -128,7 +113,7 @@ inline void set_en_passant(int f, int t) {
   Board[t] = uint8_t(p);
   Board[f] = EMPTY;
   list_move(f, t);
-  finish_move(move, update_castle_rights(key, f, t, p), material - PieceValue[victim]);
+  finish_move(move, update_castle_rights(key, f, t), material - PieceValue[victim]);
 }
 
 // Castling: king and rook leave their squares, then both land, since they
@@ -258,7 +243,7 @@ void make_move(Move move) {
   Board[t] = uint8_t(p);
   Board[f] = EMPTY;
   list_move(f, t);
-  finish_move(move, update_castle_rights(key, f, t, p), PlyRecords[SearchPly - 1].Material);
+  finish_move(move, update_castle_rights(key, f, t), PlyRecords[SearchPly - 1].Material);
 }
 
 void unmake_move(Move move) {

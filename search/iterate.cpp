@@ -2,18 +2,18 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/clock.h"
-#include "platform/output.h"
-#include "platform/process.h"
 #include "eval/evaluate.h"
 #include "movegen/attacks.h"
 #include "movegen/movegen.h"
 #include "movegen/movestack.h"
 #include "movegen/perft.h"
+#include "platform/clock.h"
+#include "platform/output.h"
+#include "platform/process.h"
 #include "search/level.h"
 #include "search/search.h"
-#include "search/threads.h"
 #include "search/tablebase.h"
+#include "search/threads.h"
 
 namespace {
 

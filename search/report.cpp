@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/clock.h"
-#include "platform/process.h"
 #include "movegen/perft.h"
+#include "platform/clock.h"
 #include "platform/output.h"
+#include "platform/process.h"
 #include "search/search.h"
-#include "search/threads.h"
 #include "search/tablebase.h"
+#include "search/threads.h"
 #include "search/tt.h"
 #include "search/wdl.h"
 

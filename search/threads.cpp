@@ -11,11 +11,11 @@
 #include "eval/attackmap.h"
 #include "eval/evalterms.h"
 #include "movegen/perft.h"
+#include "platform/output.h"
 #include "position/board.h"
 #include "position/copy.h"
 #include "position/history.h"
 #include "position/makemove.h"
-#include "platform/output.h"
 #include "search/tablebase.h"
 
 namespace {

@@ -1,7 +1,6 @@
 #include "search/tt.h"
 
 #include <algorithm>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +12,8 @@
 #include <sys/mman.h>
 #endif
 
-#include "position/board.h"
 #include "platform/output.h"
+#include "position/board.h"
 #include "search/search.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <thread>
 
-#include "platform/clock.h"
 #include "driver/commands.h"
 #include "driver/control.h"
 #include "movegen/perft.h"
+#include "platform/clock.h"
 #include "search/search.h"
 #include "test_support.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/clock.h"
 #include "driver/commands.h"
 #include "driver/control.h"
+#include "platform/clock.h"
 #include "search/threads.h"
 #include "search/tt.h"
 #include "test_support.h"

@@ -13,8 +13,8 @@
 #include "driver/control.h"
 #include "movegen/movegen.h"
 #include "movegen/perft.h"
-#include "position/moveinput.h"
 #include "platform/output.h"
+#include "position/moveinput.h"
 #include "search/search.h"
 #include "test_support.h"
 

@@ -12,8 +12,8 @@
 #include "movegen/perft.h"
 #include "position/moveinput.h"
 #include "search/search.h"
-#include "search/wdl.h"
 #include "search/tt.h"
+#include "search/wdl.h"
 #include "test_support.h"
 
 namespace {

@@ -8,17 +8,17 @@
 
 #include "driver/commands.h"
 #include "driver/control.h"
-#include "movegen/movegen.h"
-#include "movegen/perft.h"
-#include "position/moveinput.h"
-#include "platform/output.h"
-#include "search/threads.h"
-#include "search/tt.h"
 #include "eval/attackmap.h"
 #include "eval/evalterms.h"
+#include "movegen/movegen.h"
+#include "movegen/perft.h"
+#include "platform/output.h"
 #include "position/castling.h"
 #include "position/copy.h"
 #include "position/makemove.h"
+#include "position/moveinput.h"
+#include "search/threads.h"
+#include "search/tt.h"
 #include "test_support.h"
 
 namespace {
