@@ -63,6 +63,15 @@ std::string capped_perft(const std::string& line, size_t args) {
   return line;
 }
 
+// A "go" line that counts move paths (its "perft" may stand anywhere in it,
+// as the engine looks for it) made FUZZ_PERFT_DEPTH deep.
+std::string capped_go(const std::string& line, size_t args) {
+  const size_t found = line.find("perft", args);
+  if (found == std::string::npos) return line;
+  const int32_t depth = read_number(line.c_str() + found + std::strlen("perft"));
+  return depth > FUZZ_PERFT_DEPTH ? "go perft " + std::to_string(FUZZ_PERFT_DEPTH) : line;
+}
+
 // Every number above FUZZ_HASH_MEGABYTES in a "setoption" line made that.
 std::string capped_setoption(const std::string& line) {
   std::string out;
@@ -88,6 +97,8 @@ std::string capped_line(const char* begin, size_t length) {
   const std::string line(begin, strnlen(begin, std::min<size_t>(length, INPUT_LINE_SIZE - 1)));
   const size_t perft_args = arguments_of(line, "perft");
   if (perft_args != std::string::npos) return capped_perft(line, perft_args);
+  const size_t go_args = arguments_of(line, "go");
+  if (go_args != std::string::npos) return capped_go(line, go_args);
   if (arguments_of(line, "setoption") != std::string::npos) return capped_setoption(line);
   return line;
 }
