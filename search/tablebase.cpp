@@ -93,6 +93,16 @@ bool scan_directory(const std::string& dir, int& found, std::string& bad) {
   return sound;
 }
 
+// The directory as the file system resolves it ("DIR/", "DIR/." and a link
+// to DIR are all DIR), or as given when it does not resolve.
+std::string resolved_directory(const std::string& dir) {
+  char* resolved = realpath(dir.c_str(), nullptr);
+  if (!resolved) return dir;
+  const std::string out = resolved;
+  std::free(resolved);
+  return out;
+}
+
 // The position in Fathom's terms: bitboards with a1 = bit 0 ... h8 = bit 63,
 // the same layout as square_bit.
 struct TablePosition {
@@ -245,7 +255,8 @@ int32_t FathomLargest;
 // finds nothing, leaves it unable to load tables again (it then unmaps
 // files twice), and tb_init("") crashes it. Loading again after tables
 // were probed makes it unmap them wrongly too. So tb_init is called only on
-// a path that holds sound tables and that it has not loaded already.
+// a path that holds sound tables and that it has not loaded already, with
+// its directories resolved, so that another spelling of them is no new path.
 void tb_set_path(const char* path) {
   TbLargest = 0;
   if (!path || !*path) return;
@@ -262,7 +273,10 @@ void tb_set_path(const char* path) {
       print_text("damaged tablebase file %s: no tablebases used\n", bad.c_str());
       return;
     }
-    if (!dir.empty()) dirs += (dirs.empty() ? "" : ":") + dir;
+    if (!dir.empty()) {
+      if (!dirs.empty()) dirs += ':';
+      dirs += resolved_directory(dir);
+    }
     if (!end) break;
     p = end + 1;
   }

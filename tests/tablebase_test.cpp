@@ -329,6 +329,24 @@ TEST_F(Tablebase, HostileInputKeepsTheTables) {
   UciMode = 0;
 }
 
+// Another spelling of the loaded directory is the same path: loading its
+// tables again after they were probed makes Fathom unmap them wrongly and say
+// so on standard error.
+TEST_F(Tablebase, AnotherSpellingIsTheSamePath) {
+  load(TABLE_DIR);
+  const std::string link = testing::TempDir() + "tarvex-table-link";
+  std::filesystem::remove(link);
+  std::filesystem::create_directory_symlink(TABLE_DIR, link);
+  for (const std::string& spelling : {std::string(TABLE_DIR) + "/", std::string(TABLE_DIR) + "/.",
+                                      std::string(TABLE_DIR) + "//", link}) {
+    testing::internal::CaptureStderr();
+    const std::string out = load(spelling);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << spelling;
+    EXPECT_NE(out.find("found 70 tablebase files"), std::string::npos) << spelling << "\n" << out;
+  }
+  std::filesystem::remove(link);
+}
+
 // A search with tables: its best move keeps the result, its lines print the
 // table score and tbhits; the same search without tables prints no tbhits.
 TEST_F(Tablebase, SearchReportsTheTableScoreAndTbhits) {
