@@ -379,7 +379,8 @@ int iterate(const SearchLimits& request) {
   int ended = 1;                          // the iteration the search ended in
   const bool level = Limits.level_elo > 0;
   const Level plays = level ? level_for(Limits.level_elo) : Level{};
-  if (iteration_limit() > 0 && !root_without_moves(last.score)) {
+  // A mated or stalemated root reports so at any depth, "go depth 0" too.
+  if (!root_without_moves(last.score) && iteration_limit() > 0) {
     const int wanted = Limits.style.alone ? 1 : std::max(MultiPvCount, plays.lines);
     MultiLine = wanted > 1;
     const int line_count = MultiLine ? std::min(wanted, searchable_root_moves()) : 1;

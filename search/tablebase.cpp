@@ -256,24 +256,27 @@ int32_t FathomLargest;
 // files twice), and tb_init("") crashes it. Loading again after tables
 // were probed makes it unmap them wrongly too. So tb_init is called only on
 // a path that holds sound tables and that it has not loaded already, with
-// its directories resolved, so that another spelling of them is no new path.
+// its directories resolved and those without tables left out, so that
+// another spelling of the same tables is no new path.
 void tb_set_path(const char* path) {
   TbLargest = 0;
   if (!path || !*path) return;
   int found = 0;
   std::string bad;
-  // The directories as Fathom is given them: empty parts ("a::b", a path
-  // ending in ':') are dropped, since Fathom reads past the string on them.
+  // The directories as Fathom is given them: those that hold tables. Empty
+  // parts ("a::b", a path ending in ':') are dropped since Fathom reads past
+  // the string on them, and one without tables changes nothing.
   std::string dirs;
   const char* p = path;
   for (;;) {
     const char* end = std::strchr(p, ':');
     const std::string dir = end ? std::string(p, end) : std::string(p);
+    const int before = found;
     if (!dir.empty() && !scan_directory(dir, found, bad)) {
       print_text("damaged tablebase file %s: no tablebases used\n", bad.c_str());
       return;
     }
-    if (!dir.empty()) {
+    if (found > before) {
       if (!dirs.empty()) dirs += ':';
       dirs += resolved_directory(dir);
     }

@@ -329,7 +329,8 @@ TEST_F(Tablebase, HostileInputKeepsTheTables) {
   UciMode = 0;
 }
 
-// Another spelling of the loaded directory is the same path: loading its
+// Another spelling of the loaded directory, or the same with directories that
+// hold no tables, is the same path: loading its
 // tables again after they were probed makes Fathom unmap them wrongly and say
 // so on standard error.
 TEST_F(Tablebase, AnotherSpellingIsTheSamePath) {
@@ -338,7 +339,9 @@ TEST_F(Tablebase, AnotherSpellingIsTheSamePath) {
   std::filesystem::remove(link);
   std::filesystem::create_directory_symlink(TABLE_DIR, link);
   for (const std::string& spelling : {std::string(TABLE_DIR) + "/", std::string(TABLE_DIR) + "/.",
-                                      std::string(TABLE_DIR) + "//", link}) {
+                                      std::string(TABLE_DIR) + "//", link,
+                                      std::string(TABLE_DIR) + ":/nonexistent",
+                                      TABLE_PATH}) {
     testing::internal::CaptureStderr();
     const std::string out = load(spelling);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << spelling;
