@@ -633,6 +633,7 @@ class Round:
             if err or f is None:
                 continue
             if "pv" in f and f["pv"]:
+                f["line"] = line
                 self.check_pv(g, f)
             if "multipv" in f and "pv" in f:
                 n = f["multipv"]
@@ -676,8 +677,8 @@ class Round:
                 n = score[1]
                 want = (len(pv) + 1) // 2 if len(pv) % 2 == 1 else -(len(pv) // 2)
                 if n != want:
-                    self.fault("score mate %d but pv of %d plies ends in mate (mate %d): %s in %s" % (
-                        n, len(pv), want, " ".join(pv), pos.command()))
+                    self.fault("score mate %d but pv of %d plies ends in mate (mate %d): %r in %s" % (
+                        n, len(pv), want, f["line"], pos.command()))
         if score and score[0] == "cp" and "bound" not in f and abs(score[1]) < 30000:
             _, check, moves = self.legal(pos, pv)
             if not moves and check:
@@ -691,6 +692,7 @@ class Round:
         before = fathom_wdl(fen)
         if before is None:
             return
+        self.counts["tb_checked"] = self.counts.get("tb_checked", 0) + 1
         after_fen, check, moves = self.legal(g.pos, [best])
         after = ("Loss" if check else "Draw") if not moves else fathom_wdl(after_fen)
         if after is None:
