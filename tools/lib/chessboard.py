@@ -101,6 +101,26 @@ def looks_legal(board, white_to_move):
     return not checkers(board, not white_to_move) and len(checkers(board, white_to_move)) <= 2
 
 
+def random_ending(rng, men, kinds, white_share):
+    """A random legal (board, white_to_move) of two kings and men - 2 pieces
+    drawn from `kinds` (upper case), each white with chance `white_share`;
+    pawns stand off the end ranks."""
+    while True:
+        board = ["."] * 64
+        for sq, c in zip(rng.sample(range(64), 2), "Kk"):
+            board[sq] = c
+        for _ in range(men - 2):
+            piece = rng.choice(kinds)
+            piece = piece if rng.random() < white_share else piece.lower()
+            empty = [sq for sq in range(64) if board[sq] == "."]
+            if piece in "Pp":
+                empty = [sq for sq in empty if 8 <= sq < 56]
+            board[rng.choice(empty)] = piece
+        white = rng.random() < 0.5
+        if looks_legal(board, white):
+            return board, white
+
+
 def usable_castling(board, rights):
     """The castling rights whose king and rook stand on their starting squares."""
     homes = {"K": ("K", 4, "R", 7), "Q": ("K", 4, "R", 0),

@@ -44,22 +44,9 @@ def fathom_wdl(tables, fen):
 
 def random_position(rng):
     """A legal FEN of 3 or 4 pieces, kings included."""
-    while True:
-        board = ["."] * 64
-        kings = rng.sample(range(64), 2)
-        board[kings[0]], board[kings[1]] = "K", "k"
-        for _ in range(rng.choice((1, 2))):
-            piece = rng.choice(EXTRA_PIECES)
-            piece = piece if rng.random() < 0.5 else piece.lower()
-            empty = [sq for sq in range(64) if board[sq] == "."]
-            if piece in "Pp":
-                empty = [sq for sq in empty if 8 <= sq < 56]
-            board[rng.choice(empty)] = piece
-        white = rng.random() < 0.5
-        if not chessboard.looks_legal(board, white):
-            continue
-        fifty = 0 if rng.random() < 0.5 else rng.randrange(100)
-        return "%s %s - - %d 1" % (chessboard.placement(board), "w" if white else "b", fifty)
+    board, white = chessboard.random_ending(rng, 2 + rng.choice((1, 2)), EXTRA_PIECES, 0.5)
+    fifty = 0 if rng.random() < 0.5 else rng.randrange(100)
+    return "%s %s - - %d 1" % (chessboard.placement(board), "w" if white else "b", fifty)
 
 
 class Worker:

@@ -200,22 +200,10 @@ def pos_is_double_push(fen, move):
 
 def random_ending(rng, pieces):
     """A legal FEN of `pieces` men (kings included), no castling."""
-    while True:
-        board = ["."] * 64
-        for sq, c in zip(rng.sample(range(64), 2), "Kk"):
-            board[sq] = c
-        for _ in range(pieces - 2):
-            piece = rng.choice("QRBNPP")
-            piece = piece if rng.random() < 0.55 else piece.lower()
-            empty = [sq for sq in range(64) if board[sq] == "."]
-            if piece in "Pp":
-                empty = [sq for sq in empty if 8 <= sq < 56]
-            board[rng.choice(empty)] = piece
-        white = rng.random() < 0.5
-        if chessboard.looks_legal(board, white):
-            fifty = 0 if rng.random() < 0.6 else rng.randrange(100)
-            return "%s %s - - %d %d" % (chessboard.placement(board), "w" if white else "b",
-                                        fifty, rng.randint(1, 80))
+    board, white = chessboard.random_ending(rng, pieces, "QRBNPP", 0.55)
+    fifty = 0 if rng.random() < 0.6 else rng.randrange(100)
+    return "%s %s - - %d %d" % (chessboard.placement(board), "w" if white else "b",
+                                fifty, rng.randint(1, 80))
 
 
 def opponent_in_check_fen(rng):
