@@ -761,6 +761,16 @@ class Round:
             return "setoption name %s" % shown
         return "setoption name %s value %s" % (shown, value)
 
+    def send_option(self):
+        """Sends a random setoption line and follows it; returns the line."""
+        opt = self.option_command()
+        self.send([opt])
+        self.counts["setoption"] += 1
+        self.apply_option(opt)
+        if "chess960" in opt.lower():
+            self.state.pos = None  # set a new position before the next go
+        return opt
+
     def apply_option(self, line):
         """Updates the model as the engine will (a good value only)."""
         m = re.match(r"^setoption name (.+?)(?: value (.*))?$", line)
@@ -903,12 +913,7 @@ class Round:
                 self.ready_waits.append(self.send(["isready"]))
                 self.counts["isready"] += 1
             elif kind == "setoption":
-                opt = self.option_command()
-                self.send([opt])
-                self.counts["setoption"] += 1
-                self.apply_option(opt)
-                if "chess960" in opt.lower():
-                    self.state.pos = None  # set a new position before the next go
+                self.send_option()
             elif kind == "position":
                 # a position and a go sent during the search: run after its bestmove
                 self.set_position()
@@ -1055,12 +1060,7 @@ class Round:
             elif action == "newgame":
                 self.send(["ucinewgame"])
             elif action == "setoption":
-                opt = self.option_command()
-                self.send([opt])
-                self.counts["setoption"] += 1
-                self.apply_option(opt)
-                if "chess960" in opt.lower():
-                    self.state.pos = None
+                opt = self.send_option()
                 wait = 30.0 if "hash" in opt.lower() else 3.0
                 self.ready_waits.append(self.send(["isready"]))
                 self.pump(time.monotonic() + wait, lambda: not self.ready_waits)
