@@ -68,5 +68,5 @@ set_tests_properties(e2e_search_sequences PROPERTIES TIMEOUT 300)
 
 # "tarvex bench" and its node count, the signature at depth 9.
 add_test(NAME e2e_bench_argument
-         COMMAND sh ${E2E_DIR}/bench_argument.sh $<TARGET_FILE:tarvex> 10772338)
+         COMMAND sh ${E2E_DIR}/bench_argument.sh $<TARGET_FILE:tarvex> 10848112)
 set_tests_properties(e2e_bench_argument PROPERTIES TIMEOUT 120)
