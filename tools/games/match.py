@@ -8,7 +8,7 @@ twice with the colours swapped (-repeat). After the match the tool reads
 fastchess's output, its log and the PGN for time losses, disconnects,
 stalls and crashes, illegal moves, and warnings that name Tarvex, prints a
 summary and exits 1 when it found any of them (2 when fastchess itself
-failed to run).
+failed to run, 77 when fastchess or stockfish is missing).
 
 --book FILE plays the EPD openings of FILE instead (tools/reference/endgame_book.py
 writes endgame ones); --chess960 plays Fischer random games (fastchess's
