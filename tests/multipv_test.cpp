@@ -182,8 +182,8 @@ TEST_F(MultiPv, ThreeLinesOfTheStartPosition) {
 TEST_F(MultiPv, LinesOfEachIterationBestFirst) {
   const std::string out = run({"r2kr3/8/8/8/8/8/8/R2KR3 b EAea - 0 1", 6, 255});
   const std::vector<Info> lines = infos(out);
-  const auto block = std::count_if(lines.begin(), lines.end(),
-                                   [](const Info& line) { return line.depth == 3; });
+  const auto block =
+      std::count_if(lines.begin(), lines.end(), [](const Info& line) { return line.depth == 3; });
   ASSERT_GT(block, 1) << out;
   expect_blocks(lines, int(block), out);
 }
