@@ -233,11 +233,14 @@ int dispatch_command(char* line) {
   for (const Command& command : Commands) {
     if (!same_word(word, command.word)) continue;
     if (const char* fault = position_fault(command.needs)) {
-      if (command.refusal) print_uci("%s\n", command.refusal);
-      else print_text("%s\n", fault);
-    }
-    else
+      // "go perft" counts, like "perft": it gives the reason, not a move.
+      if (command.refusal && !(command.handler == go_command && go_perft_depth(line)))
+        print_uci("%s\n", command.refusal);
+      else
+        print_text("%s\n", fault);
+    } else {
       command.handler(line);
+    }
     return 0;
   }
   typed_move(line);

@@ -220,9 +220,14 @@ void read_go_parameters(const char* args, SearchLimits& request) {
   }
 }
 
+const char* go_perft_depth(const char* args) {
+  const char* found = std::strstr(args, "perft");
+  return found ? found + std::strlen("perft") : nullptr;
+}
+
 void go_command(const char* args) {
-  if (const char* found = std::strstr(args, "perft")) {
-    divided_perft(read_number(found + std::strlen("perft")));
+  if (const char* depth = go_perft_depth(args)) {
+    divided_perft(read_number(depth));
     return;
   }
   SearchLimits request;
