@@ -210,7 +210,6 @@ bool position_usable(PositionNeeds needs) {
 int read_line(char* buffer, int size) {
   const int count = input_read_line(buffer, size);
   if (count < 0) InputEnded = true;
-  else debug_log_read(buffer, size_t(count));
   return count;
 }
 
@@ -226,6 +225,9 @@ int run_command_loop() {
 }
 
 int dispatch_command(char* line) {
+  // The log holds each line as it runs: one that waited for a search's end
+  // comes after that search's answer.
+  debug_log_read(line, std::strlen(line));
   char word[WORD_SIZE];
   const char* args = split_word(line, word);
   if (!word[0]) return 0;  // a blank line names no command
