@@ -1137,6 +1137,10 @@ class Round:
             return self.end()
         self.uci = True
         # ignore the banner / answers before uci: grammar applies from here on
+        if "UCI_ShowWDL" in self.options and rng.random() < 0.3:
+            wdl = "setoption name UCI_ShowWDL value true"  # as an analysis GUI starts
+            self.send([wdl])
+            self.apply_option(wdl)
         for _ in range(rng.randint(8, 30)):
             if self.dead:
                 break
