@@ -69,7 +69,7 @@ class Engine(EnginePipe):
     round's transcript with its time."""
 
     def __init__(self, path, transcript):
-        super().__init__(shlex.quote(path), keep_stderr=True)
+        super().__init__(shlex.quote(path), stderr=subprocess.PIPE)
         self.transcript = transcript
         self.start = time.monotonic()
 
