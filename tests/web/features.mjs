@@ -131,7 +131,7 @@ const CASES = {
     await clickMove(page, {from: 'd2', to: 'd4'});
     await yourMove(page);
     await page.click('#draw');
-    if (!/declines/.test(await page.$eval('#setting-note', (e) => e.textContent))) fail('the draw was not declined');
+    if (!/declines/.test(await page.$eval('#play-note', (e) => e.textContent))) fail('the draw was not declined');
     await shot(page, 'game-with-clocks-desktop');
     await page.selectOption('#time', '1+0');  // for a quick first move of the rematch
     await page.click('#resign');
@@ -142,7 +142,7 @@ const CASES = {
     await waitFor(page, () => document.getElementById('fen').value.split(' ')[1] === 'b' &&
       document.querySelectorAll('#moves .move').length === 1, 20000, 'the engine did not open the rematch');
     const bottom = await page.$eval('#player-bottom .name', (e) => e.textContent);
-    if (bottom !== 'Player' || (await page.$eval('#colour', (e) => e.value)) !== 'b') fail('the rematch did not swap colours');
+    if (bottom !== 'You' || (await page.$eval('#colour', (e) => e.value)) !== 'b') fail('the rematch did not swap colours');
     // A draw offer in an even ending with little left is taken.
     await page.selectOption('#colour', 'w');
     await loadText(page, '4k3/8/8/3r4/8/3R4/8/4K3 w - - 0 1');
@@ -249,6 +249,33 @@ const CASES = {
     // The sounds: a capture played, and none when muted.
     await page.click('#mute');
     if ((await page.$eval('#mute', (e) => e.getAttribute('aria-pressed'))) !== 'true') fail('mute does not switch');
+  },
+
+  // No layout shift while the lines update: the shifts of a 20-step walk
+  // back through a game in Analyse, at both sizes, all counted (also those
+  // right after a click, which the browser's own figure leaves out).
+  async layout_shift(page, browser, url) {
+    for (const [size, viewport] of [['desktop', DESKTOP], ['phone', PHONE]]) {
+      const p = size === 'phone' ? await newPage(browser, url, {viewport, touch: true}) : page;
+      await p.setViewportSize(viewport);
+      await setMode(p, 'analyse');
+      await loadText(p, GAME_16 + ' 9. h3 Bb7 10. d4 Re8 11. Nbd2 Bf8 12. a3 h6');
+      await waitFor(p, () => document.querySelectorAll('#lines .score').length >= 3, 20000, 'no lines');
+      await p.evaluate(() => {
+        window.shifts = 0;
+        new PerformanceObserver((list) => { for (const e of list.getEntries()) window.shifts += e.value; })
+          .observe({type: 'layout-shift'});
+      });
+      for (let i = 0; i < 20; ++i) {
+        if (size === 'phone') await p.tap('#back');
+        else await p.click('#back');
+        await sleep(250);
+      }
+      await sleep(500);
+      const cls = await p.evaluate(() => window.shifts);
+      console.log(`cumulative layout shift of a 20-step walk (${size}): ${cls.toFixed(4)}`);
+      if (cls >= 0.01) fail(`the walk shifted the layout by ${cls.toFixed(4)} (${size})`);
+    }
   },
 
   // The dark theme, and the page at both sizes in it.

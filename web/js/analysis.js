@@ -28,7 +28,7 @@ function rateText(nps) {
 }
 
 // The evaluation bar: White's share from the bottom when White is at the
-// bottom, the score written at the end of the side that leads.
+// bottom, the score written at its bottom end.
 export class EvalBar {
   constructor(element, text) {
     this.element = element;
@@ -41,12 +41,17 @@ export class EvalBar {
     this.element.classList.toggle('flipped', !whiteAtBottom);
     const share = score ? barShare(score) : 50;
     this.element.style.setProperty('--white-share', `${share}%`);
-    const whiteLeads = !score || share >= 50;
     this.text.textContent = !score ? '' : score.mate !== undefined ? scoreText(score)
       : (Math.abs(score.cp) >= 1000 ? Math.round(score.cp / 100) : (score.cp / 100).toFixed(1)).toString().replace(/^-0\.0$/, '0.0');
-    this.text.classList.toggle('on-white', whiteLeads);
-    // The text sits at White's end when White leads, else at Black's.
-    this.text.classList.toggle('at-bottom', whiteLeads === whiteAtBottom);
+    // The text stays at the bottom end (it never jumps), on the colour there.
+    const bottomShare = whiteAtBottom ? share : 100 - share;
+    this.text.classList.toggle('on-white', (bottomShare > 4) === whiteAtBottom);
+  }
+
+  // The end of a game: all White's, all Black's or even, and the result.
+  showResult(result, whiteAtBottom) {
+    this.show(result === '1-0' ? {mate: 0} : result === '0-1' ? {cp: -1e6} : {cp: 0}, whiteAtBottom);
+    this.text.textContent = result.replace('1/2-1/2', '½');
   }
 }
 

@@ -130,6 +130,7 @@ function statusAt(node) { return gameStatus(state.tree.chessAt(node)); }
 // person's, or the analysis.
 function refresh(animated = false) {
   inputReady = false;
+  $('play-note').textContent = '';
   save(state);
   render(animated);
   next();
@@ -142,7 +143,7 @@ function next() {
     if (status.over) {
       halt();
       panel.clear(node.fen, state.settings.multipv, `${status.reason}: no search here`);
-      bar.show(status.result === '1-0' ? {mate: 0} : status.result === '0-1' ? {mate: -0.0001} : {cp: 0}, board.orientation() === 'w');
+      bar.showResult(status.result, board.orientation() === 'w');
     } else if (state.analysing) {
       startAnalysis();
     }
@@ -340,6 +341,7 @@ function render(animated = false) {
   document.body.dataset.mode = state.mode;
   for (const radio of document.querySelectorAll('input[name=mode]')) radio.checked = radio.value === state.mode;
   $('play-panel').hidden = state.mode !== 'play';
+  $('play-actions').hidden = state.mode !== 'play';
   $('analysis-panel').hidden = state.mode !== 'analyse';
   $('undo').textContent = state.mode === 'play' ? 'Take back' : 'Delete move';
   $('undo').hidden = state.mode === 'play';
@@ -564,7 +566,7 @@ async function offerDraw() {
   if (own <= DRAW_ACCEPT_CP || (low && own < DRAW_LOW_MATERIAL_CP)) {
     gameOver({result: '1/2-1/2', reason: 'Draw agreed'});
   } else {
-    setNote(`${engine.name || 'The engine'} declines the draw`);
+    $('play-note').textContent = `${engine.name || 'The engine'} declines the draw`;
   }
 }
 

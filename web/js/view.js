@@ -94,7 +94,7 @@ export function renderPlayers(state, bottom, engineName) {
     const strip = document.getElementById(id);
     const other = side === 'w' ? 'b' : 'w';
     let name = headers[side === 'w' ? 'White' : 'Black'];
-    if (state.mode === 'play' && !name) name = side === state.player ? 'You' : engineName;
+    if (state.mode === 'play' && (!name || name === 'Player')) name = side === state.player ? 'You' : engineName;
     strip.querySelector('.name').textContent = name && name !== '?' ? name : side === 'w' ? 'White' : 'Black';
     const lead = points[side].points - points[other].points;
     strip.querySelector('.captured').textContent = captured(fen, side).map((k) => GLYPHS[k]).join('') + (lead > 0 ? ` +${lead}` : '');
