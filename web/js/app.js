@@ -897,6 +897,7 @@ render();
   engine.setOption('UCI_ShowWDL', true);
   engine.setOption('Hash', DEFAULT_HASH);
   await engine.isReady();
+  document.body.dataset.readyMs = String(Math.round(performance.now()));  // from the page's start
   // A game kept from the last visit goes on; else a new one begins.
   if (state.tree.root.children.length || state.mode === 'analyse' || state.tree.startFen !== DEFAULT_POSITION) await serial(refresh)();
   else await serial(() => newGame())();
