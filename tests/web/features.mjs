@@ -54,13 +54,21 @@ const CASES = {
     await sleep(200);
     const after = await page.$$eval('#moves .move', (s) => s.map((x) => x.textContent));
     if (after.length !== 16 || after.some((m) => m.endsWith('d5'))) fail(`after Delete: ${after}`);
+    // Two more variations, for the screenshot.
     await page.setViewportSize(DESKTOP);
-    await page.click('#back');
-    await page.click('#back');
-    await sleep(500);
-    await clickMove(page, {from: 'h2', to: 'h3'});
-    await sleep(500);
+    await page.locator('#moves .mainline > .move', {hasText: '7. Bb3'}).click();
+    await sleep(600);
+    await clickMove(page, {from: 'd7', to: 'd5'});
+    await sleep(600);
+    await page.locator('#moves .mainline > .move', {hasText: '3. Bb5'}).click();
+    await sleep(600);
+    await clickMove(page, {from: 'g8', to: 'f6'});
+    await sleep(1500);
+    if ((await page.$$('#moves .variation')).length !== 2) fail('the two variations are not shown');
     await shot(page, 'variations-desktop');
+    await page.setViewportSize(PHONE);
+    await sleep(800);
+    await shot(page, 'variations-phone');
   },
 
   // A PGN with headers, comments, NAGs, variations and clocks comes back
@@ -118,6 +126,7 @@ const CASES = {
 
   // Resign, draw offer, take back, hint, the result dialog and rematch.
   async play_controls(page, browser, url) {
+    await page.setViewportSize(DESKTOP);
     await page.selectOption('#time', '5+3');
     await page.click('#new-game');
     await yourMove(page);
@@ -130,6 +139,10 @@ const CASES = {
     if ((await page.$$('#moves .move')).length !== 0) fail('take back left moves');
     await clickMove(page, {from: 'd2', to: 'd4'});
     await yourMove(page);
+    await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
+    const game = await copied(page);
+    if (!/\[White "Player"\]/.test(game) || !/\[TimeControl "300\+3"\]/.test(game) || !/1\. d4 \{\[%clk 0:05:0\d/.test(game))
+      fail(`the game's PGN lacks its players, time control or clocks:\n${game}`);
     await page.click('#draw');
     if (!/declines/.test(await page.$eval('#play-note', (e) => e.textContent))) fail('the draw was not declined');
     await shot(page, 'game-with-clocks-desktop');

@@ -343,7 +343,6 @@ function render(animated = false) {
   $('play-panel').hidden = state.mode !== 'play';
   $('play-actions').hidden = state.mode !== 'play';
   $('analysis-panel').hidden = state.mode !== 'analyse';
-  $('undo').textContent = state.mode === 'play' ? 'Take back' : 'Delete move';
   $('undo').hidden = state.mode === 'play';
   $('promote').disabled = state.mode !== 'analyse' || state.tree.isMainLine(node);
   $('promote').hidden = state.mode === 'play';
