@@ -43,7 +43,9 @@ foreach(name ${WEB_FEATURES})
   add_test(NAME web_feature_${name} COMMAND ${NODE_EXECUTABLE} ${WEB_TEST_DIR}/features.mjs ${name})
   list(APPEND web_cases web_feature_${name})
 endforeach()
+# Each counts as two processors (the browser and the engine's thread), so
+# that a wide "ctest -j" does not crowd the browsers.
 set_tests_properties(${web_cases} PROPERTIES FIXTURES_REQUIRED web_page SKIP_RETURN_CODE 77
-  TIMEOUT 300 ENVIRONMENT "TARVEX_WEB_DIR=${WEB_BUILD_DIR}" LABELS web)
+  TIMEOUT 300 PROCESSORS 2 ENVIRONMENT "TARVEX_WEB_DIR=${WEB_BUILD_DIR}" LABELS web)
 # They time the answer to "stop": one at a time, as the timing cases.
 set_tests_properties(web_analysis web_analysis_single web_node PROPERTIES LABELS "web;timing")
