@@ -3,8 +3,8 @@
 // show a feature keep screenshots at 1366x768 and 390x844 in the artefacts.
 //   node tests/web/features.mjs NAME...   (no name: every case)
 import path from 'node:path';
-import {runCases, newPage, clickSquare, clickMove, shownFen, setNumber, loadText, setMode,
-        waitFor, consoleLog, artefactDir, pageReady, fail, sleep} from './common.mjs';
+import {runCases, newPage, clickMove, shownFen, setNumber, loadText, setMode,
+        waitFor, artefactDir, pageReady, fail, sleep} from './common.mjs';
 
 const GAME_16 = '1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. c3 O-O';
 const ANNOTATED = `[Event "Club championship"]

@@ -48,6 +48,7 @@ let previewBoard = null;
 // the way is stale from here on.
 async function halt() {
   ++state.token;
+  thinkingAt = null;
   showThinking(false);
   state.hint = null;
   $('stop').disabled = true;
@@ -67,9 +68,13 @@ function goLine() {
   return `go movetime ${Math.round(state.settings.movetime * 1000)}`;
 }
 
+// The position the engine is finding its move for, or null.
+let thinkingAt = null;
+
 async function engineMove() {
   const token = ++state.token;
   const tip = state.tip;
+  thinkingAt = tip;
   applyPlayOptions();
   runClock(tip.fen.split(' ')[1]);
   showThinking(true, 'thinking');
@@ -77,6 +82,7 @@ async function engineMove() {
   state.searchId = engine.lastId;
   const result = await search;
   if (token !== state.token) return;
+  thinkingAt = null;
   showThinking(false);
   const child = result.move && state.tree.add(tip, result.move);
   if (!child) {
@@ -169,7 +175,8 @@ function next() {
     enableBoard(state.player);
   } else {
     enableBoard(state.player);  // premoves
-    shown.then(() => { if (state.node === node && state.tip === node && !state.over) engineMove(); });
+    if (thinkingAt === node) return;  // stepped back and forth while it thinks
+    shown.then(() => { if (state.node === node && state.tip === node && !state.over && thinkingAt !== node) engineMove(); });
   }
 }
 
