@@ -259,9 +259,15 @@ const CASES = {
     await waitFor(page, () => document.getElementById('stop').disabled, 2000, 'space does not stop the analysis');
     await page.keyboard.press(' ');
     await waitFor(page, () => !document.getElementById('stop').disabled, 2000, 'space does not start the analysis');
-    // The sounds: a capture played, and none when muted.
+    // The sounds: a step sounds its move, and nothing sounds when muted.
+    await page.keyboard.press('Home');
+    await page.keyboard.press('ArrowRight');
+    if ((await page.evaluate(() => window.tarvex.sound.last)) !== 'move') fail('a move made no sound');
     await page.click('#mute');
     if ((await page.$eval('#mute', (e) => e.getAttribute('aria-pressed'))) !== 'true') fail('mute does not switch');
+    await page.evaluate(() => { window.tarvex.sound.last = null; });
+    await page.keyboard.press('ArrowRight');
+    if ((await page.evaluate(() => window.tarvex.sound.last)) !== null) fail('a muted page made a sound');
   },
 
   // No layout shift while the lines update: the shifts of a 20-step walk
