@@ -783,6 +783,8 @@ function wireControls() {
   $('threads').onchange = serial(() => restartWith('Threads', $('threads').value));
   $('hash').onchange = serial(() => restartWith('Hash', $('hash').value));
   document.addEventListener('keydown', keys);
+  // A tap elsewhere ends a line's preview (a touch screen has no hover).
+  document.addEventListener('pointerdown', (e) => { if (!e.target.closest('#lines')) preview(null); });
   $('board').addEventListener('flip', () => render());
 }
 
