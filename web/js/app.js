@@ -6,9 +6,11 @@ import {Engine, threadsAvailable} from './engine.js';
 import {Chess} from 'chess.js';
 import {readGames, treeOf, GameTree, gameStatus, cannotMate, material, uciToMove, DEFAULT_POSITION} from './tree.js';
 import {readFen, looksLikeFen} from './position.js';
-import {Board, BOARD_THEMES, ARROW_TYPE} from './board.js';
+import {Board, ARROW_TYPE} from './board.js';
 import {AnalysisPanel, EvalBar, whiteScore} from './analysis.js';
-import {restore, save, clockNow} from './state.js';
+import {restore, save} from './state.js';
+import {newClock, runClock, chargeMove, clockNow} from './clock.js';
+import {wireSettings} from './settings.js';
 import {sound} from './sound.js';
 import {renderMoves, renderPlayers} from './view.js';
 
@@ -76,7 +78,7 @@ async function engineMove() {
   const tip = state.tip;
   thinkingAt = tip;
   applyPlayOptions();
-  runClock(tip.fen.split(' ')[1]);
+  if (!state.over) runClock(state.clock, turnAt(tip));
   showThinking(true, 'thinking');
   const search = engine.go(state.tree.uciPosition(tip), goLine());
   state.searchId = engine.lastId;
@@ -170,7 +172,7 @@ function next() {
     return;
   }
   if (turnAt(node) === state.player) {
-    runClock(state.player);
+    runClock(state.clock, state.player);
     if (state.premove && playPremove()) return;
     enableBoard(state.player);
   } else {
@@ -250,7 +252,7 @@ function playPremove() {
 
 // A move of the game in Play: the clock charged, the sound, the view.
 function moved(child, animated) {
-  chargeMove(child);
+  chargeMove(state.clock, child);
   const follow = state.node === state.tip;
   state.tip = child;
   if (follow) state.node = child;
@@ -270,7 +272,7 @@ function gameOver(over) {
   state.tree.headers.Termination = over.reason;
   state.premove = null;
   board.markPremove(null);
-  stopClock();
+  state.clock = clockNow(state.clock);
   halt();
   sound.play('end');
   save(state);
@@ -281,37 +283,6 @@ function gameOver(over) {
 }
 
 // ---- Clocks ----------------------------------------------------------------
-
-function newClock() {
-  const s = state.settings;
-  if (s.time === 'move') return null;
-  const [minutes, increment] = s.time === 'custom' ? [s.minutes, s.increment] : s.time.split('+').map(Number);
-  return {w: minutes * 60000, b: minutes * 60000, increment: increment * 1000, running: null, since: 0};
-}
-
-function runClock(side) {
-  const c = state.clock;
-  if (!c || c.running === side || state.over || state.mode !== 'play') return;
-  if (c.running) c[c.running] -= performance.now() - c.since;
-  c.running = side;
-  c.since = performance.now();
-}
-
-function stopClock() {
-  if (state.clock) state.clock = clockNow(state.clock);
-}
-
-// The side that moved: its time taken, the increment added, and the time
-// left kept in the move (for the PGN's [%clk]).
-function chargeMove(node) {
-  const c = state.clock;
-  if (!c) return;
-  const side = node.color;
-  if (c.running === side) c[side] -= performance.now() - c.since;
-  c[side] += c.increment;
-  c.running = null;
-  node.clock = Math.max(0, c[side]);
-}
 
 function tick() {
   const c = state.clock;
@@ -491,7 +462,7 @@ async function newGame(fen = DEFAULT_POSITION) {
   state.player = colour === 'random' ? (Math.random() < 0.5 ? 'w' : 'b') : colour;
   state.over = null;
   state.premove = null;
-  state.clock = newClock();
+  state.clock = newClock(state.settings);
   state.tree = new GameTree(fen, gameHeaders());
   state.node = state.tip = state.tree.root;
   bar.show(null, true);
@@ -515,7 +486,7 @@ async function setMode(mode) {
   if (mode === state.mode) return;
   await halt();
   if (mode === 'analyse') {
-    stopClock();
+    state.clock = clockNow(state.clock);
     state.analysing = true;
   } else {
     // The game goes on from the position shown, with its clock.
@@ -645,71 +616,17 @@ async function openGame(game) {
   state.over = result && result !== '*' ? {result, reason: tree.headers.Termination || status.reason || 'Game over'} : null;
   if (state.mode === 'play' && !state.over) {
     state.player = turnAt(state.tip);
-    state.clock = newClock();
+    state.clock = newClock(state.settings);
   }
   return refresh();
-}
-
-// A setting read from its box: the value used is shown in the box, and a
-// value that had to change says so.
-function numberSetting(id, {min, max, name, unit}) {
-  const box = $(id);
-  const value = Number(box.value);
-  if (box.value.trim() === '' || !Number.isFinite(value)) {
-    setNote(`${name} must be a number from ${min} to ${max}${unit}: kept ${state.settings[box.dataset.key]}`);
-    box.value = state.settings[box.dataset.key];
-    return;
-  }
-  const used = Math.max(min, Math.min(max, value));
-  if (used !== value) setNote(`${name} ${value} is outside ${min} to ${max}${unit}: ${used} is used`);
-  else setNote('');
-  box.value = String(used);
-  state.settings[box.dataset.key] = used;
-  save(state);
-}
-
-function setNote(text) { $('setting-note').textContent = text; }
-
-function setTheme(theme) {
-  state.settings.theme = theme;
-  document.documentElement.dataset.theme = theme;
 }
 
 function wireControls() {
   for (const radio of document.querySelectorAll('input[name=mode]'))
     radio.onchange = serial(() => setMode(radio.value));
   const s = state.settings;
-  $('colour').value = s.colour;
-  $('strength').value = s.strength;
-  $('time').value = s.time;
-  $('movetime').value = s.movetime;
-  $('clock-minutes').value = s.minutes;
-  $('clock-increment').value = s.increment;
+  wireSettings(state, {eloOption: () => engine.option('UCI_Elo'), board, changed: () => save(state)});
   $('multipv').value = String(s.multipv);
-  $('theme').value = s.theme;
-  $('board-theme').replaceChildren(...BOARD_THEMES.map((t) => new Option(t.replace(/-/g, ' '), t)));
-  $('board-theme').value = s.board;
-  setTheme(s.theme);
-  const showTime = () => {
-    $('clock-label').hidden = s.time !== 'custom';
-    $('movetime-label').hidden = s.time !== 'move';
-    $('elo-label').hidden = s.strength !== 'level';
-  };
-  showTime();
-  $('colour').onchange = () => { s.colour = $('colour').value; save(state); };
-  $('strength').onchange = () => { s.strength = $('strength').value; showTime(); save(state); };
-  $('time').onchange = () => { s.time = $('time').value; showTime(); save(state); };
-  $('elo').dataset.key = 'elo';
-  $('movetime').dataset.key = 'movetime';
-  $('clock-minutes').dataset.key = 'minutes';
-  $('clock-increment').dataset.key = 'increment';
-  $('elo').onchange = () => {
-    const elo = engine.option('UCI_Elo') || {min: 0, max: 4000};
-    numberSetting('elo', {min: elo.min, max: elo.max, name: 'Elo', unit: ''});
-  };
-  $('movetime').onchange = () => numberSetting('movetime', {min: 0.05, max: 600, name: 'The time per move', unit: ' s'});
-  $('clock-minutes').onchange = () => numberSetting('clock-minutes', {min: 0.1, max: 600, name: 'The minutes', unit: ''});
-  $('clock-increment').onchange = () => numberSetting('clock-increment', {min: 0, max: 600, name: 'The increment', unit: ' s'});
   $('new-game').onclick = serial(() => newGame());
   $('resign').onclick = serial(resign);
   $('draw').onclick = serial(offerDraw);
@@ -749,12 +666,6 @@ function wireControls() {
   $('mute').onclick = () => {
     s.muted = sound.muted = !sound.muted;
     renderMute();
-    save(state);
-  };
-  $('theme').onchange = () => { setTheme($('theme').value); save(state); };
-  $('board-theme').onchange = () => {
-    s.board = $('board-theme').value;
-    board.setTheme(s.board);
     save(state);
   };
   $('copy-fen').onclick = () => copy(state.node.fen);

@@ -3,6 +3,7 @@
 // The view is drawn from it, and local storage keeps it across a reload
 // (the tree as PGN, the move shown as the path to it).
 import {GameTree, readGames, treeOf} from './tree.js';
+import {clockNow} from './clock.js';
 
 const STORAGE_KEY = 'tarvex-page';
 
@@ -42,15 +43,6 @@ function nodeAt(tree, path) {
     node = node.children[i];
   }
   return node;
-}
-
-// The clock as it stands now, stopped: the running side's time charged.
-export function clockNow(clock) {
-  if (!clock) return null;
-  const c = {...clock};
-  if (c.running) c[c.running] -= performance.now() - c.since;
-  c.running = null;
-  return c;
 }
 
 export function save(state) {

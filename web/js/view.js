@@ -3,7 +3,7 @@
 // move it leaves, every move clickable) and the players' strips above and
 // below the board (name, pieces taken, material, clock).
 import {captured, material} from './tree.js';
-import {clockNow} from './state.js';
+import {clockNow} from './clock.js';
 
 const GLYPHS = {q: '♛', r: '♜', b: '♝', n: '♞', p: '♟'};
 const LOW_TIME_MS = 10000;
