@@ -4,13 +4,13 @@
 // through board.js.
 import {Engine, threadsAvailable} from './engine.js';
 import {Chess} from 'chess.js';
-import {readGames, treeOf, GameTree, gameStatus, cannotMate, material, uciToMove, DEFAULT_POSITION} from './tree.js';
-import {readFen, looksLikeFen} from './position.js';
+import {GameTree, gameStatus, cannotMate, material, uciToMove, DEFAULT_POSITION} from './tree.js';
 import {Board, ARROW_TYPE} from './board.js';
 import {AnalysisPanel, EvalBar, whiteScore} from './analysis.js';
 import {restore, save} from './state.js';
 import {newClock, runClock, chargeMove, clockNow} from './clock.js';
 import {wireSettings} from './settings.js';
+import {wireLoading} from './loading.js';
 import {sound} from './sound.js';
 import {renderMoves, renderPlayers} from './view.js';
 
@@ -547,80 +547,6 @@ async function offerDraw() {
   }
 }
 
-async function copy(text) {
-  try {
-    await navigator.clipboard.writeText(text);
-    $('copied').textContent = 'copied';
-  } catch {
-    $('load-text').value = text;
-    $('load-text').select();
-    $('copied').textContent = 'in the box below';
-  }
-  setTimeout(() => { $('copied').textContent = ''; }, 2000);
-}
-
-function loadError(text) {
-  $('load-error').textContent = text;
-}
-
-let choices = [];
-// Starts from a FEN or a PGN text (one game, or the one chosen of many).
-async function load(text) {
-  loadError('');
-  $('game-choice').hidden = true;
-  text = text.trim();
-  if (!text) return loadError('Nothing to load: paste a FEN or a PGN');
-  if (looksLikeFen(text)) {
-    let read;
-    try {
-      read = readFen(text);
-    } catch (e) {
-      return loadError(`Not a FEN that can be played: ${e.message}.`);
-    }
-    if (read.notes.length) loadError(`Note: ${read.notes.join('; ')}.`);
-    if (state.mode === 'play') return newGame(read.fen);
-    await halt();
-    state.tree = new GameTree(read.fen, {});
-    state.node = state.tip = state.tree.root;
-    state.over = null;
-    return refresh();
-  }
-  try {
-    choices = readGames(text);
-  } catch (e) {
-    return loadError(`${e.message}.`);
-  }
-  if (choices.length > 1) {
-    $('game-choice').replaceChildren(new Option(`${choices.length} games: choose one`, ''), ...choices.map((g, i) =>
-      new Option(`${i + 1}. ${g.headers.White || '?'} – ${g.headers.Black || '?'}, ${g.headers.Event || ''} ${g.headers.Result || ''}`, String(i))));
-    $('game-choice').hidden = false;
-    return undefined;
-  }
-  return openGame(choices[0]);
-}
-
-async function openGame(game) {
-  let tree;
-  try {
-    tree = treeOf(game);
-  } catch (e) {
-    return loadError(`${e.message}.`);
-  }
-  await halt();
-  $('game-choice').hidden = true;
-  state.tree = tree;
-  state.tip = tree.lineEnd();
-  state.node = state.tip;
-  const result = tree.headers.Result;
-  const status = statusAt(state.tip);
-  state.over = result && result !== '*' ? {result, reason: tree.headers.Termination || status.reason || 'Game over'} : null;
-  if (state.mode === 'play' && !state.over) {
-    state.player = turnAt(state.tip);
-    state.clock = newClock(state.settings);
-  }
-  return refresh();
-}
-
 function wireControls() {
   for (const radio of document.querySelectorAll('input[name=mode]'))
     radio.onchange = serial(() => setMode(radio.value));
@@ -668,19 +594,9 @@ function wireControls() {
     renderMute();
     save(state);
   };
-  $('copy-fen').onclick = () => copy(state.node.fen);
-  $('copy-pgn').onclick = () => copy(state.tree.pgn());
-  $('load').onclick = serial(() => load($('load-text').value));
-  $('game-choice').onchange = serial(() => {
-    const i = Number($('game-choice').value);
-    if ($('game-choice').value !== '' && choices[i]) return openGame(choices[i]);
-    return undefined;
-  });
-  $('pgn-file').onchange = serial(async () => {
-    const file = $('pgn-file').files[0];
-    if (!file) return undefined;
-    if (file.size > 4 << 20) return loadError('This file is larger than 4 MiB.');
-    return load(await file.text());
+  wireLoading(state, {
+    halt, serial, newGame, refresh: () => refresh(), over: (node) => statusAt(node),
+    newClock: () => newClock(state.settings),
   });
   $('console-form').onsubmit = (e) => {
     e.preventDefault();
