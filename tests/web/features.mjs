@@ -21,7 +21,12 @@ const ANNOTATED = `[Event "Club championship"]
 const DESKTOP = {width: 1366, height: 768}, PHONE = {width: 390, height: 844};
 
 const current = (page) => page.$eval('#moves .current', (e) => e.textContent).catch(() => '');
-const shot = (page, name) => page.screenshot({path: path.join(artefactDir(), `${name}.png`)});
+// A screenshot of the page's top (as a person sees it after loading).
+const shot = async (page, name) => {
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await sleep(200);
+  await page.screenshot({path: path.join(artefactDir(), `${name}.png`)});
+};
 const copied = async (page) => {
   await page.click('#copy-pgn');
   return page.evaluate(() => navigator.clipboard.readText());
