@@ -127,6 +127,18 @@ const CASES = {
     await clickMove(page, {from: 'd2', to: 'd4'});
     await yourMove(page);
     if ((await page.$$('#moves .move')).length !== 4) fail('the game does not go on after the reload');
+    // Analyse with two lines, a variation and the move shown survive too.
+    await setMode(page, 'analyse');
+    await page.selectOption('#multipv', '2');
+    await page.locator('#moves .move').first().click();
+    await sleep(600);
+    await clickMove(page, {from: 'c7', to: 'c5'});
+    await sleep(300);
+    await page.reload();
+    await pageReady(page);
+    await waitFor(page, () => document.querySelectorAll('#lines .score').length === 2, 20000, 'no two lines after a reload');
+    if ((await current(page)) !== '1… c5' || (await page.$$('#moves .variation')).length !== 1)
+      fail(`after a reload in Analyse the page shows ${await current(page)}`);
   },
 
   // Resign, draw offer, take back, hint, the result dialog and rematch.

@@ -129,7 +129,9 @@ export class Board {
       case INPUT_EVENT_TYPE.moveInputFinished: {
         const move = this.pendingMove;
         this.pendingMove = null;
-        if (move && event.legalMove) this.onMove(move);
+        // Played once the board's own handling of the input is over: the
+        // move may disable or enable its input again.
+        if (move && event.legalMove) queueMicrotask(() => this.onMove(move));
         return true;
       }
       case INPUT_EVENT_TYPE.moveInputCanceled:
