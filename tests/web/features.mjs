@@ -82,6 +82,8 @@ const CASES = {
     await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
     await setMode(page, 'analyse');
     await loadText(page, ANNOTATED);
+    const clocks = await page.$$eval('.player .clock', (c) => c.map((x) => x.textContent).sort());
+    if (clocks.join() !== '4:58,4:59') fail(`the recorded clocks read ${clocks}`);
     const first = await copied(page);
     for (const part of ['[Event "Club championship"]', '[White "Ann"]', '[Date "2024.05.01"]', '[TimeControl "300+3"]',
                         '{A sharp game}', '[%clk 0:05:01]', '2. Nf3 $1 {[%clk 0:04:58] the best}', '(2. f4 exf4 3. Nf3 (3. Bc4) 3... g5)',

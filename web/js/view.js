@@ -84,12 +84,23 @@ function clockLabel(ms) {
   return s < 10 ? `0:0${s.toFixed(1)}` : `${m}:${String(Math.floor(s % 60)).padStart(2, '0')}`;
 }
 
-// The strips of the player at the top and at the bottom.
+// The clocks as the moves up to `node` recorded them ([%clk]): {w, b}
+// with null for a side without one.
+function recordedClocks(node) {
+  const clocks = {w: null, b: null};
+  for (let n = node; n.parent; n = n.parent)
+    if (n.clock !== null && clocks[n.color] === null) clocks[n.color] = n.clock;
+  return clocks;
+}
+
+// The strips of the player at the top and at the bottom. In Play the
+// clocks are the game's; elsewhere those its moves recorded.
 export function renderPlayers(state, bottom, engineName) {
   const fen = state.node.fen;
   const points = material(fen);
   const headers = state.tree.headers;
-  const c = clockNow(state.clock);
+  const playing = state.mode === 'play' && state.clock;
+  const c = playing ? clockNow(state.clock) : recordedClocks(state.node);
   for (const [id, side] of [['player-top', bottom === 'w' ? 'b' : 'w'], ['player-bottom', bottom]]) {
     const strip = document.getElementById(id);
     const other = side === 'w' ? 'b' : 'w';
@@ -99,11 +110,11 @@ export function renderPlayers(state, bottom, engineName) {
     const lead = points[side].points - points[other].points;
     strip.querySelector('.captured').textContent = captured(fen, side).map((k) => GLYPHS[k]).join('') + (lead > 0 ? ` +${lead}` : '');
     const clock = strip.querySelector('.clock');
-    clock.hidden = !c || state.mode !== 'play';
-    if (clock.hidden) continue;
     const left = c[side];
+    clock.hidden = left === null || (!playing && state.mode === 'play' && !state.over);
+    if (clock.hidden) continue;
     clock.textContent = clockLabel(left);
-    clock.classList.toggle('running', state.clock.running === side);
-    clock.classList.toggle('low', left < LOW_TIME_MS);
+    clock.classList.toggle('running', !!playing && state.clock.running === side);
+    clock.classList.toggle('low', !!playing && left < LOW_TIME_MS);
   }
 }
