@@ -274,8 +274,11 @@ const CASES = {
     await sleep(1000);  // after the board's animations
     const a8 = await page.locator('#board .square[data-square="a8"]').boundingBox(), h1 = await page.locator('#board .square[data-square="h1"]').boundingBox();
     if (a8.y < h1.y) fail('f does not flip the board');
+    await page.click('#back');  // space after a click on a button is still the analysis's key
+    const shown = await current(page);
     await page.keyboard.press(' ');
     await waitFor(page, () => document.getElementById('stop').disabled, 2000, 'space does not stop the analysis');
+    if ((await current(page)) !== shown) fail('space pressed the button clicked before');
     await page.keyboard.press(' ');
     await waitFor(page, () => !document.getElementById('stop').disabled, 2000, 'space does not start the analysis');
     // The sounds: a step sounds its move, and nothing sounds when muted.

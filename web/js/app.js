@@ -629,9 +629,8 @@ function keys(e) {
   if (!action) return;
   const target = e.target;
   if (target.closest('input:not([type=radio]), textarea, dialog')) return;
-  if (e.key === ' ' && target.closest('button, summary')) return;
   e.preventDefault();
-  if (target.closest('select, input[type=radio]')) target.blur();
+  if (target.closest('select, input[type=radio], button, summary')) target.blur();
   action();
 }
 
