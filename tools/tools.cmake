@@ -77,3 +77,6 @@ set_tests_properties(uci_client_dialogues PROPERTIES TIMEOUT 180 LABELS timing R
 # fixture of two games.
 add_test(NAME wdl_fit COMMAND ${Python3_EXECUTABLE} ${TOOLS_DIR}/games/test_wdl_fit.py)
 set_tests_properties(wdl_fit PROPERTIES TIMEOUT 60)
+
+# The game review against stockfish: its smallest run.
+include(${TOOLS_DIR}/review/review.cmake)
