@@ -110,6 +110,10 @@ function searchLines(output) {
   return lines;
 }
 
+// Stockfish's expected scores for the mover before and after a move both
+// within 5 points of the same end: it saw the game decided already.
+const isDecided = ({before, after}) => (before <= 5 && after <= 5) || (before >= 95 && after >= 95);
+
 // Runs the jobs on `count` workers made by makeWorker, at most one job per worker at a time.
 async function pool(jobs, count, makeWorker, work) {
   const results = new Array(jobs.length);
@@ -282,6 +286,7 @@ async function main() {
       if (m.class === 'best' || m.class === 'only') engineFirstBest += 1;
     }
   }));
+  let decided = 0;
   bad.forEach(([g, ply], i) => {
     const m = final[g].moves[ply];
     const sf = judged[i].stockfish;
@@ -289,7 +294,8 @@ async function main() {
     const row = table[m.class];
     row.checked += 1;
     if (sf.before - sf.after >= review.THRESHOLDS[m.class]) row.agreed += 1;
-    else console.log(`  disagreement: game ${g + 1} ply ${ply + 1} ${games[g].moves[ply]} ${m.class}: ` +
+    else if (isDecided(sf)) decided += 1;
+    if (sf.before - sf.after < review.THRESHOLDS[m.class]) console.log(`  disagreement: game ${g + 1} ply ${ply + 1} ${games[g].moves[ply]} ${m.class}: ` +
                      `Tarvex ${m.before} -> ${m.after}, Stockfish ${sf.before.toFixed(1)} -> ${sf.after.toFixed(1)}`);
   });
 
@@ -310,6 +316,7 @@ async function main() {
   const agreed = JUDGED.reduce((s, c) => s + table[c].agreed, 0);
   console.log(`mistakes and blunders: ${agreed} of ${checked} agree` +
               (checked ? ` (${(100 * agreed / checked).toFixed(1)} %)` : ''));
+  console.log(`disagreements where Stockfish sees the game decided before and after the move: ${decided}`);
   console.log(`the engine's first choice played ${engineFirst} times, ${engineFirstBest} of them best or only move`);
   final.forEach((r, g) => console.log(`game ${g + 1}: ${review.summaryText(r.players)}`));
   if (o.cache) writeFileSync(o.cache, JSON.stringify([...cache]));
