@@ -377,8 +377,8 @@ int iterate(const SearchLimits& request) {
   int reported = 0;                       // the lines of Lines printed at the end
   int played = 0;                         // the line whose move is played
   int ended = 1;                          // the iteration the search ended in
-  const bool level = Limits.level_elo > 0;
-  const Level plays = level ? level_for(Limits.level_elo) : Level{};
+  const bool level = plays_at_level(Limits);
+  const Level plays = level ? search_level(Limits) : Level{};
   // A mated or stalemated root reports so at any depth, "go depth 0" too.
   if (!root_without_moves(last.score) && iteration_limit() > 0) {
     const int wanted = Limits.style.alone ? 1 : std::max(MultiPvCount, plays.lines);

@@ -25,8 +25,8 @@ RESULT = re.compile(r"^Games: (\d+), Wins: (\d+), Losses: (\d+), Draws: (\d+)")
 ELO = re.compile(r"^Elo: (\S+) \+/- (\S+)")
 
 
-def level_options(flag, elo):
-    return [flag, "UCI_LimitStrength=true", flag, "UCI_Elo=%d" % elo]
+def level_options(flag, elo, hash_mb):
+    return [flag, "Hash=%d" % hash_mb, flag, "UCI_LimitStrength=true", flag, "UCI_Elo=%d" % elo]
 
 
 def match(s, name, elo, opponent):
@@ -34,11 +34,11 @@ def match(s, name, elo, opponent):
     out = os.path.join(s.out, name)
     command = [sys.executable, os.path.join(HERE, "match.py"), "--engine", s.engine,
                "--tc", s.tc, "--games", str(s.games), "--concurrency", str(s.concurrency),
-               "--seed", str(s.seed), "--out", out] + level_options("--option", elo)
+               "--seed", str(s.seed), "--out", out] + level_options("--option", elo, s.hash)
     if opponent is None:
-        command += level_options("--opponent-option", s.stockfish_elo or elo)
+        command += level_options("--opponent-option", s.stockfish_elo or elo, s.hash)
     else:
-        command += ["--opponent", s.engine] + level_options("--opponent-option", opponent)
+        command += ["--opponent", s.engine] + level_options("--opponent-option", opponent, s.hash)
     printed = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                              text=True).stdout
     with open(out + ".txt", "w") as f:
@@ -63,6 +63,7 @@ def main():
     parser.add_argument("--games", type=int, default=200)
     parser.add_argument("--concurrency", type=int, default=5)
     parser.add_argument("--seed", type=int, default=1, help="seed of the opening order")
+    parser.add_argument("--hash", type=int, default=16, help="both engines' Hash in MiB")
     parser.add_argument("--out", default="levels-out")
     s = parser.parse_args()
     s.engine = os.path.abspath(s.engine)
