@@ -403,8 +403,9 @@ int iterate(const SearchLimits& request) {
   // The helpers' last entries may carry the reported lines further.
   if (CompleteLines) complete_reported_lines(reported, played, last.depth);
   if (reported > 0) print_lines(reported);
-  // Another line than line 1 is printed once more, last, as the line played.
-  if (played > 0) print_line(0, Lines[played].depth, Lines[played].score, BOUND_EXACT, RootLine);
+  // A level's line played (another than line 1 at full strength) is printed
+  // once more, last: a GUI reads the last line as the move's.
+  if (played > 0 || (level && reported > 1)) print_line(0, Lines[played].depth, Lines[played].score, BOUND_EXACT, RootLine);
   else if (reported == 0) print_line(0, last.depth, last.score, last.bound, RootLine);
   print_summary();
   return ended;

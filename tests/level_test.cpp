@@ -58,6 +58,17 @@ std::string best_move_text(const std::string& out) {
   return found[1];
 }
 
+// The last progress line before "bestmove" is the line played, without a
+// "multipv" field: a GUI takes it for the move's.
+void expect_played_line_last(const std::string& out) {
+  const size_t best = out.rfind("bestmove ");
+  const size_t last = out.rfind("info depth", best);
+  ASSERT_NE(last, std::string::npos) << out;
+  const std::string line = out.substr(last, out.find('\n', last) - last);
+  EXPECT_EQ(line.find("multipv"), std::string::npos) << out;
+  EXPECT_NE(line.find(" pv " + best_move_text(out)), std::string::npos) << out;
+}
+
 TEST(LevelLadder, WeakensAsTheRatingFalls) {
   Level above = level_for(MAX_LEVEL_ELO);
   for (int32_t elo = MAX_LEVEL_ELO - 10; elo >= MIN_LEVEL_ELO; elo -= 10) {
@@ -162,6 +173,7 @@ TEST_F(LevelGo, PlaysALegalMoveWithinTheLevelsNodes) {
       restart_move_list();
       const Move move = text_to_move(best_move_text(out).c_str());
       EXPECT_TRUE(is_legal_here(move));
+      expect_played_line_last(out);
       const uint64_t budget = std::min<uint64_t>(level_for(c.elo).nodes,
                                                  c.args[0] == 'n' ? 500 : UINT64_MAX);
       EXPECT_LE(searched_nodes(), budget + 2 * 8192);
@@ -183,6 +195,7 @@ std::vector<std::string> beginner_moves(int32_t level, const char* fen, int seed
     const std::string move = best_move_text(out);
     restart_move_list();
     EXPECT_TRUE(is_legal_here(text_to_move(move.c_str()))) << move << "\n" << out;
+    expect_played_line_last(out);
     // No iteration beyond the level's depth.
     const std::regex depth(" depth ([0-9]+)");
     for (std::sregex_iterator it(out.begin(), out.end(), depth), end; it != end; ++it)
