@@ -16,7 +16,8 @@ Examples:
   tools/games/levels.py --skill 6 --tarvex-elo 1250 --opponent-engine old/tarvex --out /tmp/six
 
 Each match leaves its files (games.pgn, fastchess.out, ...) in OUT/NAME;
-the exit status is 1 when any match found a fault.
+the exit status is 1 when any match found a fault, 77 when fastchess or
+stockfish is missing.
 """
 
 import argparse
@@ -54,8 +55,11 @@ def match(s, name, level, opponent, opponent_engine):
     if opponent_engine:
         command += ["--opponent", opponent_engine]
     command += level_options("--opponent-option", opponent, s.hash)
-    printed = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                             text=True).stdout
+    run = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    printed = run.stdout
+    if run.returncode == 77:  # fastchess or stockfish missing: CTest's "skipped"
+        print(printed.strip())
+        sys.exit(77)
     with open(out + ".txt", "w") as f:
         f.write(printed)
     fastchess = open(os.path.join(out, "fastchess.out"), errors="replace").read().splitlines()
