@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "search/level.h"
 #include "search/search.h"
 
 // Clock state of "go": the side to move's time as last received (less the
@@ -34,6 +35,9 @@ inline int32_t ConsoleDepth = DEFAULT_SEARCH_DEPTH;
 // which rating. The rating alone changes nothing.
 inline bool LimitStrength;
 inline int32_t LevelElo;
+// "Skill Level": below MAX_SKILL_LEVEL "go" plays at that level, unless
+// "UCI_LimitStrength" is on.
+inline int32_t SkillLevel = MAX_SKILL_LEVEL;
 
 void go_command(const char* args);
 // The depth text of a "go" line that asks for a perft count rather than a
