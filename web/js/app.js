@@ -12,7 +12,9 @@ import {newClock, runClock, chargeMove, clockNow} from './clock.js';
 import {wireSettings} from './settings.js';
 import {wireLoading} from './loading.js';
 import {sound} from './sound.js';
-import {renderMoves, renderPlayers} from './view.js';
+import {renderMoves, renderPlayers, renderReview} from './view.js';
+import {readReview, runReview} from './review.js';
+import {EvalGraph} from './graph.js';
 
 const $ = (id) => document.getElementById(id);
 $('not-served').remove();  // the page's code runs: it is served
@@ -24,6 +26,8 @@ const HINT_MS = 500;
 // One block of memory on this 32-bit target stays below 2 GiB.
 const HASH_SIZES = [16, 32, 64, 128, 256, 512, 1024, 1536, 2000];
 const DEFAULT_HASH = 64;
+// A review on a page with threads uses this many (or the Threads chosen, if more).
+const REVIEW_THREADS = 4;
 // The engine accepts a draw when it stands this much worse (centipawns),
 // or not clearly better with little material left.
 const DRAW_ACCEPT_CP = -150, DRAW_LOW_MATERIAL_CP = 50, LOW_MATERIAL_POINTS = 13;
@@ -43,6 +47,9 @@ const board = new Board($('board'), {
   theme: state.settings.board,
 });
 let previewBoard = null;
+const graph = new EvalGraph($('graph'), (node) => step(node));
+// The review running: {done: a promise that resolves when it has ended}, or null.
+let reviewing = null;
 
 // ---- The engine ------------------------------------------------------------
 
@@ -55,13 +62,25 @@ async function halt() {
   state.hint = null;
   $('stop').disabled = true;
   await engine.stop();
+  if (reviewing) await reviewing.done;  // it ends at the stop
 }
 
+// No level: for the analysis, the hint and the review.
+function fullStrength() {
+  engine.setOption('UCI_LimitStrength', false);
+  engine.setOption('Skill Level', 20);
+}
+
+// The strength: 'beginner-N' is Skill Level N - 1, 'level' the rating
+// UCI_Elo, 'full' neither.
 function applyPlayOptions() {
-  const level = state.settings.strength === 'level' && engine.hasOption('UCI_Elo');
+  const strength = state.settings.strength;
+  const level = strength === 'level' && engine.hasOption('UCI_Elo');
+  const beginner = /^beginner-(\d)$/.exec(strength);
   engine.setOption('MultiPV', 1);
   engine.setOption('UCI_LimitStrength', level);
   if (level) engine.setOption('UCI_Elo', state.settings.elo);
+  engine.setOption('Skill Level', beginner ? Number(beginner[1]) - 1 : 20);
 }
 
 function goLine() {
@@ -97,7 +116,7 @@ async function engineMove() {
 function startAnalysis() {
   const token = ++state.token;
   const node = state.node;
-  engine.setOption('UCI_LimitStrength', false);
+  fullStrength();
   engine.setOption('MultiPV', state.settings.multipv);
   panel.clear(node.fen, state.settings.multipv);
   showThinking(true, 'analysing');
@@ -116,7 +135,7 @@ async function hint() {
   if (state.mode !== 'play' || state.over || state.node !== state.tip || turnAt(state.tip) !== state.player) return;
   await halt();
   const token = ++state.token;
-  engine.setOption('UCI_LimitStrength', false);
+  fullStrength();
   engine.setOption('MultiPV', 1);
   showThinking(true, 'looking for a hint');
   const result = await engine.go(state.tree.uciPosition(state.tip), `go movetime ${HINT_MS}`);
@@ -152,7 +171,7 @@ function next() {
       halt();
       panel.clear(node.fen, state.settings.multipv, `${status.reason}: no search here`);
       bar.showResult(status.result, board.orientation() === 'w');
-    } else if (state.analysing) {
+    } else if (state.analysing && !reviewing) {
       startAnalysis();
     }
     enableBoard(status.over ? null : 'wb');
@@ -330,7 +349,61 @@ function render(animated = false) {
   renderStatus();
   renderMoves($('moves'), state, (n) => step(n));
   renderPlayers(state, board.orientation(), engine.name);
+  renderReviewPanel();
   drawArrows();
+}
+
+// ---- The review ------------------------------------------------------------
+
+// The review the tree holds, as last drawn.
+let shownReview = null;
+
+function renderReviewPanel() {
+  shownReview = readReview(state.tree);
+  document.body.dataset.reviewed = shownReview ? '1' : '0';
+  graph.draw(shownReview, state.node);
+  renderReview($('review-summary'), shownReview, state.tree.headers);
+  const running = !!reviewing;
+  $('review-start').disabled = running || (state.mode === 'play' && !state.over) || !state.tree.root.children.length;
+  $('review-cancel').hidden = !running;
+  $('review-progress-row').hidden = !running;
+}
+
+// Reviews the game's main line: in Analyse, with the analysis paused
+// until it ends. It runs on its own; a Cancel (or anything that halts the
+// engine) ends it.
+async function startReview() {
+  if (reviewing || (state.mode === 'play' && !state.over)) return;
+  if (state.mode !== 'analyse') await setMode('analyse');
+  await halt();
+  const token = state.token;
+  const threads = single ? 1 : Math.max(Number($('threads').value) || 1, Math.min(REVIEW_THREADS, $('threads').options.length));
+  fullStrength();
+  engine.setOption('MultiPV', 2);
+  engine.setOption('Threads', threads);
+  const started = performance.now();
+  const progress = (share) => {
+    $('review-progress').value = share;
+    $('review-progress-text').textContent = `${Math.round(share * 100)} %`;
+  };
+  progress(0);
+  $('review-note').textContent = `Reviewing, ${state.settings.reviewTime} s a position${threads > 1 ? `, ${threads} threads` : ''}…`;
+  let finished;
+  const run = runReview(engine, state.tree, {movetime: state.settings.reviewTime * 1000, alive: () => token === state.token, progress})
+    .catch((e) => { console.error(e); return false; })
+    .then((done) => {
+      finished = done;
+      reviewing = null;
+      engine.setOption('Threads', $('threads').value);  // the engine is idle: the review's search has answered
+    });
+  reviewing = {done: run};
+  renderReviewPanel();
+  await run;
+  const seconds = ((performance.now() - started) / 1000).toFixed(1);
+  document.body.dataset.reviewMs = String(Math.round(performance.now() - started));
+  $('review-note').textContent = finished ? `Reviewed in ${seconds} s.` : 'The review was cancelled.';
+  if (token === state.token) refresh();
+  else renderReviewPanel();
 }
 
 function renderStatus() {
@@ -359,6 +432,9 @@ function drawArrows() {
     });
   }
   if (state.hint && state.mode === 'play') arrows.push({...state.hint, type: ARROW_TYPE.info});
+  // A reviewed move that gave something away: the better move from the position before it.
+  const better = shownReview?.moves[shownReview.line.indexOf(state.node) - 1]?.better;
+  if (better) arrows.push({...uciToMove(better), type: ARROW_TYPE.warning});
   board.setArrows(arrows);
 }
 
@@ -444,7 +520,9 @@ function stepVariation(delta) {
 
 function gameHeaders() {
   const name = engine.name || 'Tarvex';
-  const level = state.settings.strength === 'level' ? ` (Elo ${state.settings.elo})` : '';
+  const strength = state.settings.strength;
+  const level = strength === 'level' ? ` (Elo ${state.settings.elo})`
+    : strength.startsWith('beginner') ? ` (${$('strength').selectedOptions[0]?.textContent || strength})` : '';
   const c = state.clock;
   return {
     Event: 'Casual game', Site: 'Tarvex in the browser', Date: new Date().toISOString().slice(0, 10).replace(/-/g, '.'),
@@ -561,9 +639,14 @@ function wireControls() {
   $('rematch').onclick = serial(rematch);
   $('dialog-new').onclick = serial(() => newGame());
   $('dialog-close').onclick = () => $('result-dialog').close();
-  $('review').onclick = serial(async () => {
+  $('review').onclick = () => {
     $('result-dialog').close();
-    await setMode('analyse');
+    startReview();
+  };
+  $('review-start').onclick = () => startReview();
+  $('review-cancel').onclick = serial(async () => {
+    await halt();
+    refresh();
   });
   $('analyse').onclick = serial(async () => {
     if (state.mode !== 'analyse') return setMode('analyse');
@@ -689,6 +772,8 @@ function fillEngineControls() {
   } else {
     $('strength').querySelector('option[value=level]').disabled = true;
   }
+  if (!engine.hasOption('Skill Level'))
+    for (const option of $('strength').querySelectorAll('option[value^=beginner]')) option.disabled = true;
 }
 
 // ---- Start-up --------------------------------------------------------------

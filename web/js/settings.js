@@ -10,6 +10,7 @@ const NUMBERS = {  // box: [setting, name, unit, min, max]
   'clock-minutes': ['minutes', 'The minutes', '', 0.1, 600],
   'clock-increment': ['increment', 'The increment', ' s', 0, 600],
   'elo': ['elo', 'Elo', '', 0, 4000],
+  'review-time': ['reviewTime', 'The review\'s time a position', ' s', 0.05, 60],
 };
 
 function setNote(text) { $('setting-note').textContent = text; }
@@ -27,6 +28,8 @@ export function wireSettings(state, {eloOption, board, changed}) {
   $('board-theme').replaceChildren(...BOARD_THEMES.map((t) => new Option(t.replace(/-/g, ' '), t)));
   for (const [id, key] of [['colour', 'colour'], ['strength', 'strength'], ['time', 'time'], ['theme', 'theme'], ['board-theme', 'board']]) {
     $(id).value = s[key];
+    if ($(id).selectedIndex < 0) $(id).selectedIndex = 0;  // a value kept from another version
+    s[key] = $(id).value;
     $(id).onchange = () => {
       s[key] = $(id).value;
       if (key === 'board') board.setTheme(s.board);
