@@ -27,8 +27,9 @@ const shot = async (page, name) => {
   await page.screenshot({path: path.join(artefactDir(), `${name}.png`)});
 };
 
-async function review(page, pgn, seconds) {
-  await setMode(page, 'analyse');
+// In Analyse, or in Play where the game pasted is over.
+async function review(page, pgn, seconds, mode = 'analyse') {
+  await setMode(page, mode);
   await loadText(page, pgn);
   await setNumber(page, '#review-time', String(seconds));
   await page.click('#review-start');
@@ -38,8 +39,9 @@ const CASES = {
   async review_game(page, browser, url) {
     await page.setViewportSize(DESKTOP);
     await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
-    await review(page, SHORT, 0.1);
+    await review(page, SHORT, 0.1, 'play');
     await reviewed(page, 30000);
+    if (!(await page.isChecked('input[name=mode][value=analyse]'))) fail('the review is not in Analyse');
     // The graph: a point for each position, the blunder marked.
     if (!(await page.$('#graph .white-area'))) fail('no graph drawn');
     const marks = await page.$$eval('#graph .mark', (m) => m.map((x) => `${x.dataset.ply}:${x.classList[1]}`));

@@ -373,7 +373,8 @@ function renderReviewPanel() {
 // until it ends. It runs on its own; a Cancel (or anything that halts the
 // engine) ends it.
 async function startReview() {
-  if (reviewing || (state.mode === 'play' && !state.over)) return;
+  if (reviewing || (state.mode === 'play' && !state.over) || !state.tree.root.children.length) return;
+  reviewing = {done: Promise.resolve()};  // from here: no second review, no analysis
   if (state.mode !== 'analyse') await setMode('analyse');
   await halt();
   const token = state.token;
@@ -387,6 +388,7 @@ async function startReview() {
     $('review-progress-text').textContent = `${Math.round(share * 100)} %`;
   };
   progress(0);
+  showThinking(true, 'reviewing the game');
   $('review-note').textContent = `Reviewing, ${state.settings.reviewTime} s a position${threads > 1 ? `, ${threads} threads` : ''}…`;
   let finished;
   const run = runReview(engine, state.tree, {movetime: state.settings.reviewTime * 1000, alive: () => token === state.token, progress})
@@ -402,8 +404,12 @@ async function startReview() {
   const seconds = ((performance.now() - started) / 1000).toFixed(1);
   document.body.dataset.reviewMs = String(Math.round(performance.now() - started));
   $('review-note').textContent = finished ? `Reviewed in ${seconds} s.` : 'The review was cancelled.';
-  if (token === state.token) refresh();
-  else renderReviewPanel();
+  if (token === state.token) {
+    showThinking(false);
+    refresh();
+  } else {
+    renderReviewPanel();
+  }
 }
 
 function renderStatus() {
