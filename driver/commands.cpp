@@ -210,7 +210,6 @@ bool position_usable(PositionNeeds needs) {
 int read_line(char* buffer, int size) {
   const int count = input_read_line(buffer, size);
   if (count < 0) InputEnded = true;
-  else debug_log_read(buffer, size_t(count));
   return count;
 }
 
@@ -226,6 +225,9 @@ int run_command_loop() {
 }
 
 int dispatch_command(char* line) {
+  // The log holds each line as it runs: one that waited for a search's end
+  // comes after that search's answer.
+  debug_log_read(line, std::strlen(line));
   char word[WORD_SIZE];
   const char* args = split_word(line, word);
   if (!word[0]) return 0;  // a blank line names no command
@@ -233,11 +235,14 @@ int dispatch_command(char* line) {
   for (const Command& command : Commands) {
     if (!same_word(word, command.word)) continue;
     if (const char* fault = position_fault(command.needs)) {
-      if (command.refusal) print_uci("%s\n", command.refusal);
-      else print_text("%s\n", fault);
-    }
-    else
+      // "go perft" counts, like "perft": it gives the reason, not a move.
+      if (command.refusal && !(command.handler == go_command && go_perft_depth(line)))
+        print_uci("%s\n", command.refusal);
+      else
+        print_text("%s\n", fault);
+    } else {
       command.handler(line);
+    }
     return 0;
   }
   typed_move(line);

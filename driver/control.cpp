@@ -13,6 +13,7 @@
 #include "movegen/movestack.h"
 #include "movegen/perft.h"
 #include "platform/clock.h"
+#include "platform/debuglog.h"
 #include "platform/output.h"
 #include "position/moveinput.h"
 #include "search/level.h"
@@ -224,9 +225,14 @@ void read_go_parameters(const char* args, SearchLimits& request) {
   }
 }
 
+const char* go_perft_depth(const char* args) {
+  const char* found = std::strstr(args, "perft");
+  return found ? found + std::strlen("perft") : nullptr;
+}
+
 void go_command(const char* args) {
-  if (const char* found = std::strstr(args, "perft")) {
-    divided_perft(read_number(found + std::strlen("perft")));
+  if (const char* depth = go_perft_depth(args)) {
+    divided_perft(read_number(depth));
     return;
   }
   SearchLimits request;
@@ -263,35 +269,55 @@ void think_command(const char* args) { console_search(std::max(read_number(args)
 
 void hint_command(const char*) { console_search(HINT_SECONDS); }
 
+namespace {
+
+// What a line read during a search asks for.
+enum class SearchLine { BLANK, STOP, PONDERHIT, QUIT, ISREADY, OTHER };
+
+SearchLine search_line_kind(const char* line) {
+  if (!*line) return SearchLine::BLANK;
+  if (starts_with_keyword(line, "stop")) return SearchLine::STOP;
+  if (starts_with_keyword(line, "ponderhit")) return SearchLine::PONDERHIT;
+  if (starts_with_keyword(line, "quit")) return SearchLine::QUIT;
+  if (starts_with_keyword(line, "isready")) return SearchLine::ISREADY;
+  return SearchLine::OTHER;
+}
+
+}  // namespace
+
 bool handle_search_input() {
   if (read_line(InputLine, INPUT_LINE_SIZE) < 0) return stops_at_end_of_input();
   const char* line = skip_space(InputLine);
-  if (!*line) return false;
-  if (starts_with_keyword(line, "stop")) {
+  const SearchLine kind = search_line_kind(line);
+  // A client's other lines wait for the search's answer: they run, and go
+  // into the debug log, after it.
+  if (kind == SearchLine::OTHER && UciMode) {
+    if (keep_pending_line(InputLine)) return false;
     SearchMode = 0;
     return true;
   }
-  if (starts_with_keyword(line, "ponderhit")) {
-    SearchMode &= ~SEARCH_PONDER;
-    return false;
+  debug_log_read(InputLine, std::strlen(InputLine));
+  switch (kind) {
+    case SearchLine::BLANK:
+      return false;
+    case SearchLine::STOP:
+      SearchMode = 0;
+      return true;
+    case SearchLine::PONDERHIT:
+      SearchMode &= ~SEARCH_PONDER;
+      return false;
+    case SearchLine::QUIT:
+      print_text("Quitting during think, bye\n");
+      ExitStatus = 0;
+      return true;
+    case SearchLine::ISREADY:
+      // A GUI may ask at any time; the answer must not wait for the search.
+      print_uci("readyok\n");
+      return false;
+    case SearchLine::OTHER:
+      break;
   }
-  if (starts_with_keyword(line, "quit")) {
-    print_text("Quitting during think, bye\n");
-    ExitStatus = 0;
-    return true;
-  }
-  // A GUI may ask at any time; the answer must not wait for the search.
-  if (starts_with_keyword(line, "isready")) {
-    print_uci("readyok\n");
-    return false;
-  }
-  // A client's other lines wait for the search's answer; at the console
-  // they are refused.
-  if (UciMode) {
-    if (keep_pending_line(line)) return false;
-    SearchMode = 0;
-    return true;
-  }
+  // At the console the other lines are refused.
   print_text("Unexpected command: %s\n", line);
   return false;
 }

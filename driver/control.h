@@ -40,6 +40,9 @@ inline int32_t LevelElo;
 inline int32_t SkillLevel = MAX_SKILL_LEVEL;
 
 void go_command(const char* args);
+// The depth text of a "go" line that asks for a perft count rather than a
+// search ("go perft N"), or nullptr.
+const char* go_perft_depth(const char* args);
 // The search that "go" asks for: modes, limits and the stop time from the
 // parameters and the clock; sets GoIsLimited.
 void read_go_parameters(const char* args, SearchLimits& request);

@@ -26,6 +26,8 @@ bool tb_root_excludes(Move move) {
   return true;
 }
 
+bool tb_root_draw() { return RootFiltered && RootScore == 0; }
+
 int tb_reported_score(int score) {
   if (!RootFiltered || std::abs(score) > MATE_BAND) return score;
   return RootScore;
