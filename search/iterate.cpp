@@ -405,7 +405,8 @@ int iterate(const SearchLimits& request) {
   if (reported > 0) print_lines(reported);
   // A level's line played (another than line 1 at full strength) is printed
   // once more, last: a GUI reads the last line as the move's.
-  if (played > 0 || (level && reported > 1)) print_line(0, Lines[played].depth, Lines[played].score, BOUND_EXACT, RootLine);
+  if (played > 0 || (level && reported > 1))
+    print_line(0, Lines[played].depth, Lines[played].score, BOUND_EXACT, RootLine);
   else if (reported == 0) print_line(0, last.depth, last.score, last.bound, RootLine);
   print_summary();
   return ended;

@@ -11,20 +11,20 @@
 
 namespace {
 
-// The ladder: how a few ratings play, measured against stockfish at the
-// same "UCI_Elo"; a rating between two rows plays between them (the node
-// budget geometrically, the rest linearly).
+// The ladder: how a few ratings play, each rated by its matches against
+// stockfish at a "UCI_Elo" near it; a rating between two rows plays between
+// them (the node budget geometrically, the rest linearly).
 struct LevelRow {
   int32_t elo;
   double nodes;
   int32_t lines, spread, margin;
 };
 constexpr LevelRow LADDER[] = {
-    {1250, 254, 4, 119, 248},  // played against stockfish 1350, its lowest
-    {1530, 6000, 4, 60, 150},
-    {1800, 30000, 3, 30, 100},
-    {1950, 350000, 1, 0, 0},  // measured at about 1976 against stockfish 2000
-    {2000, 1e12, 1, 0, 0},    // full strength, measured at about 2039: the clock alone limits it
+    {1070, 254, 4, 119, 248},   // measured against stockfish 1350, its lowest
+    {1520, 6000, 4, 60, 150},   // against stockfish 1530
+    {1720, 30000, 3, 30, 100},  // against stockfish 1800
+    {1950, 350000, 1, 0, 0},    // measured at about 1976 against stockfish 2000
+    {2000, 1e12, 1, 0, 0},      // full strength, measured at about 2039: the clock alone limits it
 };
 static_assert(LADDER[0].elo == MIN_LEVEL_ELO);
 static_assert(std::end(LADDER)[-1].elo == MAX_LEVEL_ELO);
@@ -54,7 +54,6 @@ uint64_t next_random() { return splitmix64(RandomState); }
 
 // True with a chance of `percent` in 100; draws no number for 0.
 bool chance(int32_t percent) { return percent > 0 && int32_t(next_random() % 100) < percent; }
-
 
 // Whether the level does not see this capture of the root position.
 bool overlooks(const Level& level, Move move) {
@@ -119,9 +118,8 @@ Level beginner_level(int32_t skill) {
 
 int32_t skill_level_elo(int32_t skill) {
   skill = std::clamp(skill, FIRST_RATED_SKILL, MAX_SKILL_LEVEL);
-  return MIN_LEVEL_ELO +
-         (MAX_LEVEL_ELO - MIN_LEVEL_ELO) * (skill - FIRST_RATED_SKILL) /
-             (MAX_SKILL_LEVEL - FIRST_RATED_SKILL);
+  return MIN_LEVEL_ELO + (MAX_LEVEL_ELO - MIN_LEVEL_ELO) * (skill - FIRST_RATED_SKILL) /
+                             (MAX_SKILL_LEVEL - FIRST_RATED_SKILL);
 }
 
 bool plays_at_level(const SearchLimits& limits) {

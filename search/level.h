@@ -11,7 +11,7 @@
 #include "search/search.h"
 
 // The ratings offered, on the scale of Debian's stockfish "UCI_Elo".
-inline constexpr int32_t MIN_LEVEL_ELO = 1250;
+inline constexpr int32_t MIN_LEVEL_ELO = 1070;
 inline constexpr int32_t MAX_LEVEL_ELO = 2000;
 inline constexpr int32_t DEFAULT_LEVEL_ELO = 1500;
 

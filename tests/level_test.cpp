@@ -29,9 +29,11 @@ constexpr const char* ENDGAME = "8/5pk1/6p1/3R4/8/6P1/r4PK1/8 b - - 0 40";
 // Black to move: the queen on d5 is attacked by the knight on c3.
 constexpr const char* QUEEN_ATTACKED = "rnb1kbnr/ppp2ppp/8/3qp3/8/2N5/PPPP1PPP/R1BQKBNR b KQkq - 1 3";
 // Black to move: the white queen on g4 stands where the knight on f6 takes it.
-constexpr const char* QUEEN_EN_PRISE = "rnbqkb1r/pppp1ppp/5n2/4p3/4P1Q1/8/PPPP1PPP/RNB1KBNR b KQkq - 1 3";
+constexpr const char* QUEEN_EN_PRISE =
+    "rnbqkb1r/pppp1ppp/5n2/4p3/4P1Q1/8/PPPP1PPP/RNB1KBNR b KQkq - 1 3";
 // Black to move: the pawn on e5 attacks the knight on f6.
-constexpr const char* KNIGHT_ATTACKED = "rnbqkb1r/pppppppp/5n2/4P3/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 2";
+constexpr const char* KNIGHT_ATTACKED =
+    "rnbqkb1r/pppppppp/5n2/4P3/8/8/PPPP1PPP/RNBQKBNR b KQkq - 0 2";
 // White to move mates with Ra8, a quiet move.
 constexpr const char* BACK_RANK_MATE = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";
 
@@ -112,8 +114,8 @@ TEST(LevelLadder, SkillsClimbTheRatings) {
   EXPECT_LT(skill_level_elo(MAX_SKILL_LEVEL - 1), MAX_LEVEL_ELO);
   for (int32_t skill = FIRST_RATED_SKILL + 1; skill < MAX_SKILL_LEVEL; ++skill) {
     EXPECT_GT(skill_level_elo(skill), skill_level_elo(skill - 1)) << skill;
-    EXPECT_GE(level_for(skill_level_elo(skill)).nodes,
-              level_for(skill_level_elo(skill - 1)).nodes) << skill;
+    EXPECT_GE(level_for(skill_level_elo(skill)).nodes, level_for(skill_level_elo(skill - 1)).nodes)
+        << skill;
   }
 }
 
