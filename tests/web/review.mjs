@@ -86,6 +86,9 @@ const CASES = {
 
   // Cancel stops the review at once; the page goes on analysing.
   async review_cancel(page) {
+    await setMode(page, 'analyse');
+    await setNumber(page, '#review-time', '0');  // out of range: the value used is shown
+    if (!/0\.05 is used/.test(await page.$eval('#review-note', (e) => e.textContent))) fail('no note for a time of 0');
     await review(page, LONGER, 0.5);
     await waitFor(page, () => Number(document.getElementById('review-progress').value) > 0.1, 20000, 'the review made no progress');
     await page.click('#review-cancel');
