@@ -91,6 +91,12 @@ const CASES = {
     if (!/0\.05 is used/.test(await page.$eval('#review-note', (e) => e.textContent))) fail('no note for a time of 0');
     await review(page, LONGER, 0.5);
     await waitFor(page, () => Number(document.getElementById('review-progress').value) > 0.1, 20000, 'the review made no progress');
+    // The page stays usable: a step back, the analysis waiting.
+    await page.click('#back');
+    await sleep(300);
+    if ((await page.$eval('#moves .current', (e) => e.textContent)) !== '8. c3') fail('no step back during the review');
+    if (!/waits/.test(await page.$eval('#lines', (e) => e.textContent))) fail('the lines do not say that the analysis waits');
+    if (!/reviewing/.test(await page.$eval('#thinking-text', (e) => e.textContent))) fail('the header does not say reviewing');
     await page.click('#review-cancel');
     await waitFor(page, () => document.getElementById('review-cancel').hidden, 2000, 'the review did not stop');
     const after = await searches(page);

@@ -1,11 +1,12 @@
 // Measures the page's game review: the first 40 moves of the first game
 // that long in tools/review/data/games.pgn reviewed at 0.5 s a position, in headless
 // Chromium, on the page with threads (the review uses 4) and on the page
-// without cross-origin isolation (the single-threaded engine).
+// without cross-origin isolation (the single-threaded engine). Screenshots
+// of the reviewed game (threads) go to the artefacts.
 //   node tests/web/review_speed.mjs [--seconds 0.5] [--moves 40] [--single-only | --threads-only]
 import {readFileSync} from 'node:fs';
 import path from 'node:path';
-import {serve, openBrowser, newPage, setMode, loadText, setNumber, waitFor, chessJs, root} from './common.mjs';
+import {serve, openBrowser, newPage, setMode, loadText, setNumber, waitFor, chessJs, root, artefactDir, sleep} from './common.mjs';
 
 const arg = (name, fallback) => {
   const i = process.argv.indexOf(`--${name}`);
@@ -26,6 +27,19 @@ async function game() {
   return chess.pgn();
 }
 
+// The reviewed game at the first mistake or blunder, at 1366x768 and 390x844.
+async function screenshots(page) {
+  const bad = page.locator('#moves .mainline > .move.mistake, #moves .mainline > .move.blunder').first();
+  for (const [name, viewport] of [['review-40-moves-desktop', {width: 1366, height: 768}], ['review-40-moves-phone', {width: 390, height: 844}]]) {
+    await page.setViewportSize(viewport);
+    await sleep(300);
+    if (await bad.count()) await bad.click();
+    await page.evaluate(() => window.scrollTo(0, 0));
+    await sleep(800);
+    await page.screenshot({path: path.join(artefactDir(), `${name}.png`)});
+  }
+}
+
 async function measure(isolated, pgn) {
   const server = await serve({isolated});
   const browser = await openBrowser();
@@ -39,6 +53,7 @@ async function measure(isolated, pgn) {
   const ms = Number(await page.$eval('body', (b) => b.dataset.reviewMs));
   const note = await page.$eval('#review-note', (e) => e.textContent);
   const plies = await page.$$eval('#moves .mainline > .move', (m) => m.length);
+  if (isolated) await screenshots(page);
   await browser.close();
   server.stop();
   console.log(`${isolated ? 'threads' : 'single-threaded'}: ${plies} plies at ${seconds} s a position: ${(ms / 1000).toFixed(1)} s (${note})`);

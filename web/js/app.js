@@ -171,7 +171,9 @@ function next() {
       halt();
       panel.clear(node.fen, state.settings.multipv, `${status.reason}: no search here`);
       bar.showResult(status.result, board.orientation() === 'w');
-    } else if (state.analysing && !reviewing) {
+    } else if (state.analysing && reviewing) {
+      panel.clear(node.fen, state.settings.multipv, 'The analysis waits while the game is reviewed');
+    } else if (state.analysing) {
       startAnalysis();
     }
     enableBoard(status.over ? null : 'wb');

@@ -54,6 +54,9 @@ export class EvalGraph {
       if (!move || !MARKED.includes(move.class)) return;
       const mark = element('circle', {class: `mark ${move.class}`, cx: x(i + 1), cy: markY(review.white[i + 1]), r: MARK});
       mark.dataset.ply = String(i + 1);
+      const title = element('title', {});
+      title.textContent = `${move.node.moveNumber}${move.node.color === 'w' ? '.' : '…'} ${move.node.san}: ${move.class}`;
+      mark.append(title);
       parts.push(mark);
     });
     this.svg.replaceChildren(...parts);
