@@ -84,6 +84,23 @@ const CASES = {
     if (fresh.errors.length) fail(`the second page: ${fresh.errors.join('; ')}`);
   },
 
+  // A game played here and resigned, reviewed from the result dialog.
+  async review_after_resign(page) {
+    await page.selectOption('#time', 'move');
+    await setNumber(page, '#movetime', '0.2');
+    await page.click('#new-game');
+    await waitFor(page, () => document.getElementById('status').textContent === 'Your move', 15000, 'no game');
+    await clickMove(page, {from: 'f2', to: 'f3'});
+    await waitFor(page, () => document.getElementById('status').textContent === 'Your move', 15000, 'no answer');
+    await page.click('#resign');
+    await waitFor(page, () => document.getElementById('result-dialog').open, 2000, 'no result dialog');
+    await setNumber(page, '#review-time', '0.1');
+    await page.click('#review');
+    await reviewed(page, 20000);
+    const moves = await page.$$eval('#moves .mainline > .move', (m) => m.length);
+    if (moves !== 2 || !/Accuracy/.test(await summary(page))) fail(`the resigned game's review: ${moves} moves, ${await summary(page)}`);
+  },
+
   // Cancel stops the review at once; the page goes on analysing.
   async review_cancel(page) {
     await setMode(page, 'analyse');
