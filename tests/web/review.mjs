@@ -42,6 +42,10 @@ const CASES = {
     await review(page, SHORT, 0.1, 'play');
     await reviewed(page, 30000);
     if (!(await page.isChecked('input[name=mode][value=analyse]'))) fail('the review is not in Analyse');
+    // With threads: 4 for the review, then the engine panel's again.
+    const options = (await consoleLog(page)).match(/^> setoption name (Threads|MultiPV) value \d+$/gm) || [];
+    if (!/Threads value 4,.*Threads value 1/.test(options.join()) || !options.includes('> setoption name MultiPV value 2'))
+      fail(`the review's options: ${options}`);
     // The graph: a point for each position, the blunder marked.
     if (!(await page.$('#graph .white-area'))) fail('no graph drawn');
     const marks = await page.$$eval('#graph .mark', (m) => m.map((x) => `${x.dataset.ply}:${x.classList[1]}`));
