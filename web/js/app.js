@@ -12,9 +12,8 @@ import {newClock, runClock, chargeMove, clockNow} from './clock.js';
 import {wireSettings} from './settings.js';
 import {wireLoading} from './loading.js';
 import {sound} from './sound.js';
-import {renderMoves, renderPlayers, renderReview} from './view.js';
-import {readReview, runReview} from './review.js';
-import {EvalGraph} from './graph.js';
+import {renderMoves, renderPlayers} from './view.js';
+import {ReviewPanel} from './review-panel.js';
 
 const $ = (id) => document.getElementById(id);
 $('not-served').remove();  // the page's code runs: it is served
@@ -26,8 +25,6 @@ const HINT_MS = 500;
 // One block of memory on this 32-bit target stays below 2 GiB.
 const HASH_SIZES = [16, 32, 64, 128, 256, 512, 1024, 1536, 2000];
 const DEFAULT_HASH = 64;
-// A review on a page with threads uses this many (or the Threads chosen, if more).
-const REVIEW_THREADS = 4;
 // The engine accepts a draw when it stands this much worse (centipawns),
 // or not clearly better with little material left.
 const DRAW_ACCEPT_CP = -150, DRAW_LOW_MATERIAL_CP = 50, LOW_MATERIAL_POINTS = 13;
@@ -47,9 +44,9 @@ const board = new Board($('board'), {
   theme: state.settings.board,
 });
 let previewBoard = null;
-const graph = new EvalGraph($('graph'), (node) => step(node));
-// The review running: {done: a promise that resolves when it has ended}, or null.
-let reviewing = null;
+const review = new ReviewPanel({
+  state, engine, single, halt, setMode, refresh: () => refresh(), serial, step, fullStrength, showThinking,
+});
 
 // ---- The engine ------------------------------------------------------------
 
@@ -62,7 +59,7 @@ async function halt() {
   state.hint = null;
   $('stop').disabled = true;
   await engine.stop();
-  if (reviewing) await reviewing.done;  // it ends at the stop
+  await review.ended();  // a review ends at the stop
 }
 
 // No level: for the analysis, the hint and the review.
@@ -171,7 +168,7 @@ function next() {
       halt();
       panel.clear(node.fen, state.settings.multipv, `${status.reason}: no search here`);
       bar.showResult(status.result, board.orientation() === 'w');
-    } else if (state.analysing && reviewing) {
+    } else if (state.analysing && review.running) {
       panel.clear(node.fen, state.settings.multipv, 'The analysis waits while the game is reviewed');
     } else if (state.analysing) {
       startAnalysis();
@@ -351,67 +348,8 @@ function render(animated = false) {
   renderStatus();
   renderMoves($('moves'), state, (n) => step(n));
   renderPlayers(state, board.orientation(), engine.name);
-  renderReviewPanel();
+  review.render();
   drawArrows();
-}
-
-// ---- The review ------------------------------------------------------------
-
-// The review the tree holds, as last drawn.
-let shownReview = null;
-
-function renderReviewPanel() {
-  shownReview = readReview(state.tree);
-  document.body.dataset.reviewed = shownReview ? '1' : '0';
-  graph.draw(shownReview, state.node);
-  renderReview($('review-summary'), shownReview, state.tree.headers);
-  const running = !!reviewing;
-  $('review-start').disabled = running || (state.mode === 'play' && !state.over) || !state.tree.root.children.length;
-  $('review-cancel').hidden = !running;
-  $('review-progress-row').hidden = !running;
-}
-
-// Reviews the game's main line: in Analyse, with the analysis paused
-// until it ends. It runs on its own; a Cancel (or anything that halts the
-// engine) ends it.
-async function startReview() {
-  if (reviewing || (state.mode === 'play' && !state.over) || !state.tree.root.children.length) return;
-  reviewing = {done: Promise.resolve()};  // from here: no second review, no analysis
-  if (state.mode !== 'analyse') await setMode('analyse');
-  await halt();
-  const token = state.token;
-  const threads = single ? 1 : Math.max(Number($('threads').value) || 1, Math.min(REVIEW_THREADS, $('threads').options.length));
-  fullStrength();
-  engine.setOption('MultiPV', 2);
-  engine.setOption('Threads', threads);
-  const started = performance.now();
-  const progress = (share) => {
-    $('review-progress').value = share;
-    $('review-progress-text').textContent = `${Math.round(share * 100)} %`;
-  };
-  progress(0);
-  showThinking(true, 'reviewing the game');
-  $('review-note').textContent = `Reviewing, ${state.settings.reviewTime} s a position${threads > 1 ? `, ${threads} threads` : ''}…`;
-  let finished;
-  const run = runReview(engine, state.tree, {movetime: state.settings.reviewTime * 1000, alive: () => token === state.token, progress})
-    .catch((e) => { console.error(e); return false; })
-    .then((done) => {
-      finished = done;
-      reviewing = null;
-      engine.setOption('Threads', $('threads').value);  // the engine is idle: the review's search has answered
-    });
-  reviewing = {done: run};
-  renderReviewPanel();
-  await run;
-  const seconds = ((performance.now() - started) / 1000).toFixed(1);
-  document.body.dataset.reviewMs = String(Math.round(performance.now() - started));
-  $('review-note').textContent = finished ? `Reviewed in ${seconds} s.` : 'The review was cancelled.';
-  if (token === state.token) {
-    showThinking(false);
-    refresh();
-  } else {
-    renderReviewPanel();
-  }
 }
 
 function renderStatus() {
@@ -441,7 +379,7 @@ function drawArrows() {
   }
   if (state.hint && state.mode === 'play') arrows.push({...state.hint, type: ARROW_TYPE.info});
   // A reviewed move that gave something away: the better move from the position before it.
-  const better = shownReview?.moves[shownReview.line.indexOf(state.node) - 1]?.better;
+  const better = review.better(state.node);
   if (better) arrows.push({...uciToMove(better), type: ARROW_TYPE.warning});
   board.setArrows(arrows);
 }
@@ -649,13 +587,8 @@ function wireControls() {
   $('dialog-close').onclick = () => $('result-dialog').close();
   $('review').onclick = () => {
     $('result-dialog').close();
-    startReview();
+    review.start();
   };
-  $('review-start').onclick = () => startReview();
-  $('review-cancel').onclick = serial(async () => {
-    await halt();
-    refresh();
-  });
   $('analyse').onclick = serial(async () => {
     if (state.mode !== 'analyse') return setMode('analyse');
     state.analysing = true;
