@@ -34,7 +34,7 @@ inline int32_t ConsoleDepth = DEFAULT_SEARCH_DEPTH;
 // "UCI_LimitStrength" and "UCI_Elo": whether "go" plays at a level, and at
 // which rating. The rating alone changes nothing.
 inline bool LimitStrength;
-inline int32_t LevelElo;
+inline int32_t LevelElo = DEFAULT_LEVEL_ELO;
 // "Skill Level": below MAX_SKILL_LEVEL "go" plays at that level, unless
 // "UCI_LimitStrength" is on.
 inline int32_t SkillLevel = MAX_SKILL_LEVEL;
