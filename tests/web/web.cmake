@@ -43,6 +43,10 @@ foreach(name ${WEB_FEATURES})
   add_test(NAME web_feature_${name} COMMAND ${NODE_EXECUTABLE} ${WEB_TEST_DIR}/features.mjs ${name})
   list(APPEND web_cases web_feature_${name})
 endforeach()
+foreach(name start_by_number castle_by_drag pgn_round_trip)
+  add_test(NAME web_chess960_${name} COMMAND ${NODE_EXECUTABLE} ${WEB_TEST_DIR}/chess960.mjs ${name})
+  list(APPEND web_cases web_chess960_${name})
+endforeach()
 # Each counts as two processors (the browser and the engine's thread), so
 # that a wide "ctest -j" does not crowd the browsers.
 set_tests_properties(${web_cases} PROPERTIES FIXTURES_REQUIRED web_page SKIP_RETURN_CODE 77

@@ -1,5 +1,5 @@
 // The board: cm-chessboard shows the position and takes moves by drag or
-// click; which moves are legal it asks of the game (chess.js). It marks the
+// click; which moves are legal it asks of the game (rules.js). It marks the
 // last move, the king in check and a premove, and draws arrows.
 import {Chessboard, COLOR, INPUT_EVENT_TYPE} from 'cm-chessboard/src/Chessboard.js';
 import {Markers, MARKER_TYPE} from 'cm-chessboard/src/extensions/markers/Markers.js';
@@ -39,7 +39,8 @@ class SquarePromotionDialog extends PromotionDialog {
 
 export class Board {
   // legalMoves(square): the moves the board takes from the square (verbose
-  // chess.js moves); onMove({from, to, promotion}) plays one.
+  // moves of rules.js, a Chess960 castling to the rook's square);
+  // onMove({from, to, promotion}) plays one.
   constructor(element, {legalMoves, onMove, theme = 'default'}) {
     this.legalMoves = legalMoves;
     this.onMove = onMove;
