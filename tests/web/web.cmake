@@ -35,7 +35,8 @@ set_tests_properties(${web_tests} PROPERTIES FIXTURES_REQUIRED web_page SKIP_RET
 set(web_cases)
 foreach(name flag_against_bare_king illegal_fen console_go lines_at_game_end move_from_earlier_position
              undo_in_analyse opened_from_file pgn_kept step_buttons_stay eval_bar bad_settings
-             clock_kept_over_analysis fen_error_words smaller phone_layout)
+             clock_kept_over_analysis fen_error_words smaller phone_layout
+             click_during_move_animation)
   add_test(NAME web_fault_${name} COMMAND ${NODE_EXECUTABLE} ${WEB_TEST_DIR}/faults.mjs ${name})
   list(APPEND web_cases web_fault_${name})
 endforeach()

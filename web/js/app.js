@@ -1,8 +1,8 @@
 // The page: its state (state.js), the view drawn from it, and what follows
 // each change. The engine is reached only through the bridge (engine.js),
-// the rules only through rules.js, the board only through board.js.
+// the rules only through rules.js (tree.js, position.js), the board only
+// through board.js.
 import {Engine, threadsAvailable} from './engine.js';
-import {chessGame} from './rules.js';
 import {GameTree, gameStatus, cannotMate, material, uciToMove, DEFAULT_POSITION} from './tree.js';
 import {Board, ARROW_TYPE} from './board.js';
 import {AnalysisPanel, EvalBar, whiteScore} from './analysis.js';
@@ -215,12 +215,12 @@ function boardMoves(square) {
     fields[1] = state.player;
     fields[3] = '-';
     try {
-      return chessGame(fields.join(' '), state.tree.chess960).moves({square, verbose: true});
+      return state.tree.gameFrom(fields.join(' ')).moves({square, verbose: true});
     } catch {
       return [];
     }
   }
-  return chessGame(node.fen, state.tree.chess960).moves({square, verbose: true});
+  return state.tree.gameFrom(node.fen).moves({square, verbose: true});
 }
 
 function personMove(move) {
@@ -317,7 +317,7 @@ setInterval(tick, CLOCK_TICK_MS);
 
 function render(animated = false) {
   const node = state.node;
-  const chess = chessGame(node.fen, state.tree.chess960);
+  const chess = state.tree.gameFrom(node.fen);
   const check = chess.inCheck() ? chess.findPiece({type: 'k', color: chess.turn()})[0] : null;
   shown = board.show(node.fen, node.parent ? node : null, check, animated);
   board.markPremove(state.premove);
@@ -392,7 +392,7 @@ async function preview(pv) {
   const line = pv === null ? null : panel.lines[pv];
   $('preview').hidden = !line;
   if (!line) return;
-  const chess = chessGame(panel.fen, state.tree.chess960);
+  const chess = state.tree.gameFrom(panel.fen);
   for (const m of line.pv) {
     try {
       chess.move(uciToMove(m));

@@ -52,6 +52,16 @@ export class Board {
     });
     this.element = element;
     this.theme = theme;
+    // cm-chessboard listens for the pointer's release on the whole window
+    // until a click move's animation has ended, and a release anywhere
+    // then (New game clicked right after the last move) resets its input
+    // under the animation, which then warns "invalid square null". Once a
+    // move is done the release is not the board's.
+    for (const type of ['mouseup', 'touchend']) {
+      window.addEventListener(type, (e) => {
+        if (this.board.view.visualMoveInput.moveInputState === 'moveDone') e.stopPropagation();
+      }, true);
+    }
   }
 
   setTheme(theme) {

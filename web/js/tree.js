@@ -50,13 +50,15 @@ export function clockText(ms) {
 export class GameTree {
   constructor(startFen = DEFAULT_POSITION, headers = {}) {
     this.chess960 = isChess960Variant(headers.Variant);
-    this.root = {id: 0, parent: null, children: [], fen: chessGame(startFen, this.chess960).fen(), ply: 0, comment: '', nags: []};
+    this.root = {id: 0, parent: null, children: [], fen: this.gameFrom(startFen).fen(), ply: 0, comment: '', nags: []};
     this.headers = {...headers};
     this.byId = new Map([[0, this.root]]);
     this.nextId = 1;
   }
 
   get startFen() { return this.root.fen; }
+  // A game of rules.js from `fen`, by this tree's rules (standard or Chess960).
+  gameFrom(fen) { return chessGame(fen, this.chess960); }
   node(id) { return this.byId.get(id); }
 
   // The moves from the start to `node`, first move first.
@@ -68,7 +70,7 @@ export class GameTree {
 
   // The game at `node` (rules.js), its history included (for repetitions).
   chessAt(node) {
-    const chess = chessGame(this.startFen, this.chess960);
+    const chess = this.gameFrom(this.startFen);
     for (const n of this.path(node)) chess.move(n.san);
     return chess;
   }
@@ -80,7 +82,7 @@ export class GameTree {
     if (typeof move === 'string' && /^[a-h][1-8][a-h][1-8][qrbn]?$/.test(move)) move = uciToMove(move);
     let played;
     try {
-      played = chessGame(node.fen, this.chess960).move(move);
+      played = this.gameFrom(node.fen).move(move);
     } catch {
       return null;
     }
