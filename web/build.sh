@@ -62,4 +62,6 @@ cp "$modules/@mliebelt/pgn-parser/lib/index.umd.js" "$modules/@mliebelt/pgn-pars
 mkdir -p "$out/lib/kokopu"
 node "$web/cjs-to-esm.mjs" "$modules/kokopu/dist/lib" index.js "$out/lib/kokopu/kokopu.js"
 cp "$modules/kokopu/LICENSE" "$out/lib/kokopu/"
+# The LGPL goes with the GPL it adds its permissions to.
+if [ -f /usr/share/common-licenses/GPL-3 ]; then cp /usr/share/common-licenses/GPL-3 "$out/lib/kokopu/"; fi
 echo "build.sh: built the browser edition in $out (serve it with web/serve.sh)"
