@@ -123,7 +123,7 @@ const CASES = {
 
   // A Chess960 PGN (Shredder-FEN castling field, castling both ways) is
   // read and written back with its Variant, SetUp and FEN, and reads back
-  // the same.
+  // the same; a pasted Shredder-FEN starts a Chess960 analysis.
   async pgn_round_trip(page) {
     await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
     await setMode(page, 'analyse');
@@ -143,7 +143,11 @@ const CASES = {
     await loadText(page, first);
     const second = await copied(page);
     if (second !== first) fail(`read back, the PGN changed:\n${first}\n---\n${second}`);
-    // A standard game's PGN has no Variant.
+    // A FEN with the rooks' files for castling is a Chess960 position;
+    // a standard game's PGN has no Variant.
+    await loadText(page, 'bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w HFhf - 0 1');
+    if ((await shownFen(page)) !== 'bbqnnrkr/pppppppp/8/8/8/8/PPPPPPPP/BBQNNRKR w KQkq - 0 1' || !/\[Variant "Chess960"\]/.test(await copied(page)))
+      fail(`a Shredder-FEN gives ${await shownFen(page)} (${await page.$eval('#load-error', (e) => e.textContent)})`);
     await loadText(page, '1. e4 e5 *');
     if (/Variant/.test(await copied(page))) fail('a standard game is written as Chess960');
   },
