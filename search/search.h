@@ -60,6 +60,8 @@ inline constexpr SearchStyle PLAY_STYLE = {false, 3, false};
 // The console "bench".
 inline constexpr SearchStyle CONSOLE_BENCH_STYLE = {true, 6, true};
 
+inline constexpr int32_t NO_BEGINNER = -1;
+
 // What one search is asked to do. The command that starts a search fills
 // one in; iterate() copies it into Limits, SearchMode and StopTime before
 // anything else, so nothing of one search's limits reaches the next.
@@ -68,6 +70,7 @@ struct SearchLimits {
   int32_t mate = 0;                      // "go mate": moves to mate (0: none)
   uint64_t nodes = 0;                    // nodes of all threads (0: none)
   int32_t level_elo = 0;                 // the rating played at (0: full strength)
+  int32_t beginner = NO_BEGINNER;        // the beginner level played ("Skill Level" 0 to 5)
   int32_t mode = 0;                      // SEARCH_INFINITE, SEARCH_PONDER
   int64_t stop_time = NO_STOP_TIME;      // clock reading that ends a timed search
   SearchStyle style = PLAY_STYLE;

@@ -1,9 +1,8 @@
 // The page: its state (state.js), the view drawn from it, and what follows
 // each change. The engine is reached only through the bridge (engine.js),
-// the rules only through chess.js (tree.js, position.js), the board only
+// the rules only through rules.js (tree.js, position.js), the board only
 // through board.js.
 import {Engine, threadsAvailable} from './engine.js';
-import {Chess} from 'chess.js';
 import {GameTree, gameStatus, cannotMate, material, uciToMove, DEFAULT_POSITION} from './tree.js';
 import {Board, ARROW_TYPE} from './board.js';
 import {AnalysisPanel, EvalBar, whiteScore} from './analysis.js';
@@ -13,6 +12,7 @@ import {wireSettings} from './settings.js';
 import {wireLoading} from './loading.js';
 import {sound} from './sound.js';
 import {renderMoves, renderPlayers} from './view.js';
+import {ReviewPanel} from './review-panel.js';
 
 const $ = (id) => document.getElementById(id);
 $('not-served').remove();  // the page's code runs: it is served
@@ -43,6 +43,9 @@ const board = new Board($('board'), {
   theme: state.settings.board,
 });
 let previewBoard = null;
+const review = new ReviewPanel({
+  state, engine, single, halt, setMode, refresh: () => refresh(), serial, step, fullStrength, showThinking,
+});
 
 // ---- The engine ------------------------------------------------------------
 
@@ -55,13 +58,32 @@ async function halt() {
   state.hint = null;
   $('stop').disabled = true;
   await engine.stop();
+  await review.ended();  // a review ends at the stop
 }
 
+// No level: for the analysis, the hint and the review.
+function fullStrength() {
+  engine.setOption('UCI_LimitStrength', false);
+  engine.setOption('Skill Level', 20);
+}
+
+// The strength: 'beginner-N' is Skill Level N - 1, 'level' the rating
+// UCI_Elo, 'full' neither.
 function applyPlayOptions() {
-  const level = state.settings.strength === 'level' && engine.hasOption('UCI_Elo');
+  const strength = state.settings.strength;
+  const level = strength === 'level' && engine.hasOption('UCI_Elo');
+  const beginner = /^beginner-(\d)$/.exec(strength);
   engine.setOption('MultiPV', 1);
   engine.setOption('UCI_LimitStrength', level);
   if (level) engine.setOption('UCI_Elo', state.settings.elo);
+  engine.setOption('Skill Level', beginner ? Number(beginner[1]) - 1 : 20);
+}
+
+// A search of the position at `node`, with Chess960 on for a Chess960 game
+// (its castling then written as the king taking its rook).
+function goFrom(node, go) {
+  engine.setOption('UCI_Chess960', state.tree.chess960);
+  return engine.go(state.tree.uciPosition(node), go);
 }
 
 function goLine() {
@@ -80,7 +102,7 @@ async function engineMove() {
   applyPlayOptions();
   if (!state.over) runClock(state.clock, turnAt(tip));
   showThinking(true, 'thinking');
-  const search = engine.go(state.tree.uciPosition(tip), goLine());
+  const search = goFrom(tip, goLine());
   state.searchId = engine.lastId;
   const result = await search;
   if (token !== state.token) return;
@@ -97,12 +119,12 @@ async function engineMove() {
 function startAnalysis() {
   const token = ++state.token;
   const node = state.node;
-  engine.setOption('UCI_LimitStrength', false);
+  fullStrength();
   engine.setOption('MultiPV', state.settings.multipv);
-  panel.clear(node.fen, state.settings.multipv);
+  panel.clear(node.fen, state.settings.multipv, '', state.tree.chess960);
   showThinking(true, 'analysing');
   $('stop').disabled = false;
-  const search = engine.go(state.tree.uciPosition(node), 'go infinite');
+  const search = goFrom(node, 'go infinite');
   state.searchId = engine.lastId;
   search.then((result) => {
     if (token !== state.token) return;
@@ -116,10 +138,10 @@ async function hint() {
   if (state.mode !== 'play' || state.over || state.node !== state.tip || turnAt(state.tip) !== state.player) return;
   await halt();
   const token = ++state.token;
-  engine.setOption('UCI_LimitStrength', false);
+  fullStrength();
   engine.setOption('MultiPV', 1);
   showThinking(true, 'looking for a hint');
-  const result = await engine.go(state.tree.uciPosition(state.tip), `go movetime ${HINT_MS}`);
+  const result = await goFrom(state.tip, `go movetime ${HINT_MS}`);
   if (token !== state.token) return;
   showThinking(false);
   if (result.move) state.hint = uciToMove(result.move);
@@ -150,8 +172,10 @@ function next() {
   if (state.mode === 'analyse') {
     if (status.over) {
       halt();
-      panel.clear(node.fen, state.settings.multipv, `${status.reason}: no search here`);
+      panel.clear(node.fen, state.settings.multipv, `${status.reason}: no search here`, state.tree.chess960);
       bar.showResult(status.result, board.orientation() === 'w');
+    } else if (state.analysing && review.running) {
+      panel.clear(node.fen, state.settings.multipv, 'The analysis waits while the game is reviewed');
     } else if (state.analysing) {
       startAnalysis();
     }
@@ -209,12 +233,12 @@ function boardMoves(square) {
     fields[1] = state.player;
     fields[3] = '-';
     try {
-      return new Chess(fields.join(' ')).moves({square, verbose: true});
+      return state.tree.gameFrom(fields.join(' ')).moves({square, verbose: true});
     } catch {
       return [];
     }
   }
-  return new Chess(node.fen).moves({square, verbose: true});
+  return state.tree.gameFrom(node.fen).moves({square, verbose: true});
 }
 
 function personMove(move) {
@@ -311,7 +335,7 @@ setInterval(tick, CLOCK_TICK_MS);
 
 function render(animated = false) {
   const node = state.node;
-  const chess = new Chess(node.fen);
+  const chess = state.tree.gameFrom(node.fen);
   const check = chess.inCheck() ? chess.findPiece({type: 'k', color: chess.turn()})[0] : null;
   shown = board.show(node.fen, node.parent ? node : null, check, animated);
   board.markPremove(state.premove);
@@ -330,6 +354,7 @@ function render(animated = false) {
   renderStatus();
   renderMoves($('moves'), state, (n) => step(n));
   renderPlayers(state, board.orientation(), engine.name);
+  review.render();
   drawArrows();
 }
 
@@ -359,6 +384,9 @@ function drawArrows() {
     });
   }
   if (state.hint && state.mode === 'play') arrows.push({...state.hint, type: ARROW_TYPE.info});
+  // A reviewed move that gave something away: the better move from the position before it.
+  const better = review.better(state.node);
+  if (better) arrows.push({...uciToMove(better), type: ARROW_TYPE.warning});
   board.setArrows(arrows);
 }
 
@@ -386,7 +414,7 @@ async function preview(pv) {
   const line = pv === null ? null : panel.lines[pv];
   $('preview').hidden = !line;
   if (!line) return;
-  const chess = new Chess(panel.fen);
+  const chess = state.tree.gameFrom(panel.fen);
   for (const m of line.pv) {
     try {
       chess.move(uciToMove(m));
@@ -444,7 +472,9 @@ function stepVariation(delta) {
 
 function gameHeaders() {
   const name = engine.name || 'Tarvex';
-  const level = state.settings.strength === 'level' ? ` (Elo ${state.settings.elo})` : '';
+  const strength = state.settings.strength;
+  const level = strength === 'level' ? ` (Elo ${state.settings.elo})`
+    : strength.startsWith('beginner') ? ` (${$('strength').selectedOptions[0]?.textContent || strength})` : '';
   const c = state.clock;
   return {
     Event: 'Casual game', Site: 'Tarvex in the browser', Date: new Date().toISOString().slice(0, 10).replace(/-/g, '.'),
@@ -453,8 +483,9 @@ function gameHeaders() {
   };
 }
 
-// Starts a game from `fen` with the settings as they are.
-async function newGame(fen = DEFAULT_POSITION) {
+// Starts a game from `fen` (a Chess960 one when `chess960`) with the
+// settings as they are.
+async function newGame(fen = DEFAULT_POSITION, chess960 = false) {
   await halt();
   $('result-dialog').close();
   state.mode = 'play';
@@ -463,7 +494,7 @@ async function newGame(fen = DEFAULT_POSITION) {
   state.over = null;
   state.premove = null;
   state.clock = newClock(state.settings);
-  state.tree = new GameTree(fen, gameHeaders());
+  state.tree = new GameTree(fen, {...gameHeaders(), ...(chess960 ? {Variant: 'Chess960'} : {})});
   state.node = state.tip = state.tree.root;
   bar.show(null, true);
   board.setOrientation(state.player);
@@ -479,7 +510,7 @@ async function rematch() {
   } else {
     state.settings.colour = state.player === 'w' ? 'b' : 'w';
   }
-  await newGame(state.tree.startFen);
+  await newGame(state.tree.startFen, state.tree.chess960);
 }
 
 async function setMode(mode) {
@@ -561,10 +592,10 @@ function wireControls() {
   $('rematch').onclick = serial(rematch);
   $('dialog-new').onclick = serial(() => newGame());
   $('dialog-close').onclick = () => $('result-dialog').close();
-  $('review').onclick = serial(async () => {
+  $('review').onclick = () => {
     $('result-dialog').close();
-    await setMode('analyse');
-  });
+    review.start();
+  };
   $('analyse').onclick = serial(async () => {
     if (state.mode !== 'analyse') return setMode('analyse');
     state.analysing = true;
@@ -689,6 +720,8 @@ function fillEngineControls() {
   } else {
     $('strength').querySelector('option[value=level]').disabled = true;
   }
+  if (!engine.hasOption('Skill Level'))
+    for (const option of $('strength').querySelectorAll('option[value^=beginner]')) option.disabled = true;
 }
 
 // ---- Start-up --------------------------------------------------------------
@@ -733,7 +766,7 @@ render();
   await engine.isReady();
   document.body.dataset.readyMs = String(Math.round(performance.now()));  // from the page's start
   // A game kept from the last visit goes on; else a new one begins.
-  if (state.tree.root.children.length || state.mode === 'analyse' || state.tree.startFen !== DEFAULT_POSITION) await serial(refresh)();
+  if (state.tree.root.children.length || state.mode === 'analyse' || state.tree.startFen !== DEFAULT_POSITION || state.tree.chess960) await serial(refresh)();
   else await serial(() => newGame())();
   document.body.dataset.ready = '1';
 })();

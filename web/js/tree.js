@@ -2,8 +2,9 @@
 // as a node (the first child of a node is its main line, the others its
 // variations), each with its comment, NAGs, clock and evaluation; read from
 // PGN by @mliebelt/pgn-parser and written back as PGN. Every rule (which
-// moves are legal, SAN, FEN, the end of the game) comes from chess.js.
-import {Chess, DEFAULT_POSITION} from 'chess.js';
+// moves are legal, SAN, FEN, the end of the game) comes from rules.js; a
+// game whose Variant header says Chess960 is played by its rules.
+import {chessGame, isChess960Variant, DEFAULT_POSITION} from './rules.js';
 import 'pgn-parser';
 import {readFen} from './position.js';
 
@@ -13,15 +14,15 @@ export const ROSTER = ['Event', 'Site', 'Date', 'Round', 'White', 'Black', 'Resu
 const MAX_PGN_BYTES = 4 << 20;
 const LINE_WIDTH = 79;
 
-// A move given as UCI text ("e7e8q") in the form chess.js takes.
+// A move given as UCI text ("e7e8q") in the form rules.js takes.
 export function uciToMove(text) {
   return {from: text.slice(0, 2), to: text.slice(2, 4), promotion: text[4]};
 }
 
 // The moves of a line in SAN from the position `fen`, as far as they are
 // legal there.
-export function sanLine(fen, uciMoves) {
-  const chess = new Chess(fen);
+export function sanLine(fen, uciMoves, chess960 = false) {
+  const chess = chessGame(fen, chess960);
   const sans = [];
   for (const text of uciMoves) {
     try {
@@ -48,13 +49,17 @@ export function clockText(ms) {
 
 export class GameTree {
   constructor(startFen = DEFAULT_POSITION, headers = {}) {
-    this.root = {id: 0, parent: null, children: [], fen: new Chess(startFen).fen(), ply: 0, comment: '', nags: []};
+    this.chess960 = isChess960Variant(headers.Variant);
+    this.root = {id: 0, parent: null, children: [], fen: this.gameFrom(startFen).fen(), ply: 0, comment: '', nags: [],
+                 eval: null, wdl: null};
     this.headers = {...headers};
     this.byId = new Map([[0, this.root]]);
     this.nextId = 1;
   }
 
   get startFen() { return this.root.fen; }
+  // A game of rules.js from `fen`, by this tree's rules (standard or Chess960).
+  gameFrom(fen) { return chessGame(fen, this.chess960); }
   node(id) { return this.byId.get(id); }
 
   // The moves from the start to `node`, first move first.
@@ -64,9 +69,9 @@ export class GameTree {
     return moves.reverse();
   }
 
-  // A chess.js game at `node`, its history included (for repetitions).
+  // The game at `node` (rules.js), its history included (for repetitions).
   chessAt(node) {
-    const chess = new Chess(this.startFen);
+    const chess = this.gameFrom(this.startFen);
     for (const n of this.path(node)) chess.move(n.san);
     return chess;
   }
@@ -78,7 +83,7 @@ export class GameTree {
     if (typeof move === 'string' && /^[a-h][1-8][a-h][1-8][qrbn]?$/.test(move)) move = uciToMove(move);
     let played;
     try {
-      played = new Chess(node.fen).move(move);
+      played = this.gameFrom(node.fen).move(move);
     } catch {
       return null;
     }
@@ -88,7 +93,7 @@ export class GameTree {
       id: this.nextId++, parent: node, children: [], ply: node.ply + 1,
       san: played.san, uci: played.lan, from: played.from, to: played.to, promotion: played.promotion,
       color: played.color, piece: played.piece, captured: played.captured, fen: played.after,
-      moveNumber: Number(played.before.split(' ')[5]), comment: '', nags: [], clock: null, eval: null,
+      moveNumber: Number(played.before.split(' ')[5]), comment: '', nags: [], clock: null, eval: null, wdl: null,
     };
     node.children.push(child);
     this.byId.set(child.id, child);
@@ -152,7 +157,8 @@ export class GameTree {
   pgn() {
     const headers = {...this.headers};
     if (!headers.Result) headers.Result = '*';
-    if (this.startFen !== DEFAULT_POSITION) {
+    if (this.chess960) headers.Variant = 'Chess960';
+    if (this.startFen !== DEFAULT_POSITION || this.chess960) {
       headers.SetUp = '1';
       headers.FEN = this.startFen;
     } else {
@@ -162,7 +168,8 @@ export class GameTree {
     const keys = [...ROSTER, ...Object.keys(headers).filter((k) => !ROSTER.includes(k))];
     const tags = keys.map((k) => `[${k} "${String(headers[k] ?? '?').replace(/[\\"]/g, (c) => '\\' + c)}"]`);
     const tokens = [];
-    if (this.root.comment) tokens.push(`{${this.root.comment}}`);
+    const first = commentText(this.root);
+    if (first) tokens.push(`{${first}}`);
     if (this.root.children.length) writeMoves(this.root.children[0], tokens, true);
     tokens.push(headers.Result);
     return `${tags.join('\n')}\n\n${wrap(tokens)}\n`;
@@ -173,6 +180,7 @@ function commentText(node) {
   const parts = [];
   if (node.clock !== null && node.clock !== undefined) parts.push(`[%clk ${clockText(node.clock)}]`);
   if (node.eval !== null && node.eval !== undefined) parts.push(`[%eval ${node.eval}]`);
+  if (node.wdl) parts.push(`[%wdl ${node.wdl}]`);
   if (node.comment) parts.push(node.comment.replace(/}/g, ')'));
   return parts.join(' ');
 }
@@ -248,8 +256,11 @@ export function readGames(text) {
 // move that is not legal.
 export function treeOf(game) {
   const {headers, parsed} = game;
-  const tree = new GameTree(headers.FEN ? readFen(headers.FEN).fen : DEFAULT_POSITION, headers);
-  tree.root.comment = parsed.gameComment?.comment || '';
+  const chess960 = isChess960Variant(headers.Variant);
+  const tree = new GameTree(headers.FEN ? readFen(headers.FEN, chess960).fen : DEFAULT_POSITION, headers);
+  const first = parsed.gameComment || {};
+  tree.root.comment = first.comment || '';
+  keepEval(tree.root, first);
   addLine(tree, tree.root, parsed.moves);
   return tree;
 }
@@ -266,13 +277,19 @@ function addLine(tree, node, moves) {
     child.nags = (m.nag || []).filter((x) => /^\$\d+$/.test(x));
     const diag = m.commentDiag || {};
     if (diag.clk) child.clock = clockMs(diag.clk);
-    if (diag.eval !== undefined) child.eval = diag.eval;
+    keepEval(child, diag);
     for (const v of m.variations || []) addLine(tree, node, v);
     node = child;
   }
 }
 
-// How the game stands in a chess.js game: {over, result, reason}.
+// The [%eval] and [%wdl] of a comment, kept as their texts.
+function keepEval(node, diag) {
+  if (diag.eval !== undefined) node.eval = diag.eval;
+  if (typeof diag.wdl === 'string' && /^\d+ \d+ \d+$/.test(diag.wdl.trim())) node.wdl = diag.wdl.trim();
+}
+
+// How the game stands in a game of rules.js: {over, result, reason}.
 export function gameStatus(chess) {
   const turn = chess.turn();
   if (chess.isCheckmate())
