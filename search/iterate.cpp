@@ -1,6 +1,8 @@
 // The root search and iterative deepening.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "eval/evaluate.h"
 #include "movegen/attacks.h"
@@ -88,12 +90,22 @@ int window_bound(int score, int alpha, int beta) {
   return BOUND_EXACT;
 }
 
+// Lines[0 .. count) of one iteration best first, equal scores in their
+// order: a line can score above the one before it, whose search saw its
+// move only through a null window.
+void sort_lines(int count) {
+  for (int i = 1; i < count; ++i)
+    for (int j = i; j > 0 && Lines[j].score > Lines[j - 1].score; --j)
+      std::swap(Lines[j], Lines[j - 1]);
+}
+
 // The lines to report after a stop in the middle of an iteration: those it
 // completed, then the previous iteration's lines not already among them, up
 // to `count`. The line being searched at the stop is dropped: it saw only
 // part of the root moves, or only its failed window. Returns the number of
 // lines kept, 0 when the stop came in iteration 1's first line.
 int merge_previous_lines(int count) {
+  sort_lines(LinesDone);
   int kept = LinesDone;
   for (int i = 0; i < count && kept < count; ++i) {
     const RootLineResult& line = Previous[i];
@@ -270,6 +282,7 @@ int deepen(int first_depth, int line_count, StopResult& last, int& ended,
     }
 
     // Line 1 gives the best move.
+    sort_lines(line_count);
     restore_root_line(Lines[0]);
     reported = line_count;
     ended = n + 1;
@@ -362,7 +375,8 @@ int search_root(int depth, int alpha, int beta) {
     if (score <= alpha) continue;
     const Move previous_best = RootLine[0];
     pv_update(0, move);
-    if (CompleteLines) complete_root_line(IterationDepth);
+    // A mate's line may end early on a table cut: the table finishes it.
+    if (CompleteLines || std::abs(score) > MATE_BAND) complete_root_line(IterationDepth);
     if (IterationDepth > 2 && move != previous_best && !MultiLine && is_main_thread())
       print_pv(score, score >= beta ? BOUND_LOWER : BOUND_EXACT);
     if (score >= beta) return score;
@@ -407,7 +421,8 @@ int iterate(const SearchLimits& request) {
   // once more, last: a GUI reads the last line as the move's.
   if (played > 0 || (level && reported > 1))
     print_line(0, Lines[played].depth, Lines[played].score, BOUND_EXACT, RootLine);
-  else if (reported == 0) print_line(0, last.depth, last.score, last.bound, RootLine);
+  else if (reported == 0)
+    print_line(MultiLine ? 1 : 0, last.depth, last.score, last.bound, RootLine);
   print_summary();
   return ended;
 }
