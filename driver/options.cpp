@@ -9,6 +9,7 @@
 
 #include "driver/commands.h"
 #include "driver/control.h"
+#include "driver/text.h"
 #include "platform/debuglog.h"
 #include "platform/output.h"
 #include "position/castling.h"

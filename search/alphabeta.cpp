@@ -42,7 +42,7 @@ inline void generate_node_moves(bool in_check) {
   else generate_moves_by_maps();
 }
 
-// Extensions of one made move at ply p, capped at one ply; clears the
+// Worker.extensions of one made move at ply p, capped at one ply; clears the
 // move's futility eligibility when any applies.
 struct MoveExtension {
   int amount;
@@ -52,17 +52,17 @@ inline MoveExtension extend(Move m, int ply, int mover, bool check, bool mate_th
                             bool single_reply, bool futile) {
   const PlyRecord& r = PlyRecords[ply];
   int e = 0;
-  if (check) ++Extensions.check, e = ONE_PLY, futile = false;
-  if (mate_threat) ++Extensions.mt, e += THREE_QUARTER_PLY, futile = false;
+  if (check) ++Worker.extensions.check, e = ONE_PLY, futile = false;
+  if (mate_threat) ++Worker.extensions.mt, e += THREE_QUARTER_PLY, futile = false;
   if ((m & MOVE_PROMOTION_MASK) == PROMOTE_QUEEN)
-    ++Extensions.prom, e += THREE_QUARTER_PLY, futile = false;
+    ++Worker.extensions.prom, e += THREE_QUARTER_PLY, futile = false;
   if ((m & MOVE_PAWN) && RelativeRank[mover][move_to(m)] == 6)
-    ++Extensions.p7, e += THREE_QUARTER_PLY, futile = false;
-  if (single_reply) ++Extensions.single, e += THREE_QUARTER_PLY, futile = false;
+    ++Worker.extensions.p7, e += THREE_QUARTER_PLY, futile = false;
+  if (single_reply) ++Worker.extensions.single, e += THREE_QUARTER_PLY, futile = false;
   // The capture of the last knight, bishop, rook or queen: a pawn ending.
   if (PlyRecords[ply + 1].Material < ENDGAME_MATERIAL && (m & MOVE_CAPTURE) &&
       r.piece_count[WHITE] + r.piece_count[BLACK] == 1 && PieceValue[r.captured] > 100)
-    ++Extensions.simple, e += ONE_PLY, futile = false;
+    ++Worker.extensions.simple, e += ONE_PLY, futile = false;
   return {e > ONE_PLY ? ONE_PLY : e, futile};
 }
 
@@ -75,7 +75,7 @@ int alpha_beta(int depth, int alpha, int beta, bool null_ok) {
   PlyRecord& r = PlyRecords[ply];
 
   // 1. Poll
-  if ((NodeCount & 8191) == 0) search_poll();
+  if (poll_due()) search_poll();
 
   // 2. Stop; the parent must not copy a stale line from this ply
   if (StopFlag) {
@@ -93,8 +93,8 @@ int alpha_beta(int depth, int alpha, int beta, bool null_ok) {
   if (depth < ONE_PLY || ply > MAX_SEARCH_PLY) return quiesce(depth, alpha, beta);
 
   // 5. Count the node
-  ++NodeCount;
-  SelDepth = std::max(SelDepth, ply);
+  ++Worker.nodes;
+  Worker.sel_depth = std::max(Worker.sel_depth, ply);
   pv_reset(ply);
 
   // 6. Hash probe
@@ -143,10 +143,10 @@ int alpha_beta(int depth, int alpha, int beta, bool null_ok) {
 
   // 11. Internal iterative deepening
   if (hash_move == 0 && depth >= IID_DEPTH && pv_node) {
-    ++IidCount;
+    ++Worker.iid_count;
     if (alpha_beta(depth - IID_REDUCTION, alpha, beta, true) <= alpha)
       alpha_beta(depth - IID_REDUCTION, -INFINITE_SCORE, beta, true);
-    hash_move = PvTable[ply][0];
+    hash_move = Worker.pv[ply][0];
     select_attack_maps(ply);
     // An inner null-move cut-off leaves this ply's range empty.
     if (ply_list_start(ply) == ply_list_end(ply)) generate_node_moves(in_check);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "position/board.h"
+#include "position/move.h"
 
 // An entry is two 64-bit words, each read and written whole (relaxed
 // atomics): the data (bits 0-15 depth, 16-31 score, 32-55 move, 56-57 bound
@@ -76,6 +77,19 @@ inline void tt_set_slot_factor() {
 
 // Starts loading the slot of the current HashKey for a probe soon after.
 inline void tt_prefetch() { __builtin_prefetch(&TransTable[tt_slot_index(HashKey)]); }
+
+// Bound types of an entry, and of a reported score outside its window.
+inline constexpr int BOUND_UPPER = 1, BOUND_LOWER = 2, BOUND_EXACT = 3;
+
+// Advances the age: a new search may overwrite every older entry.
+void tt_new_search();
+// Looks up the current HashKey at SearchPly: a result below, the entry's
+// move (0 on a miss), the window narrowed on a cut, and null_ok cleared by
+// an upper bound below beta.
+int tt_probe(int depth, int& alpha, int& beta, Move& move, bool& null_ok);
+// Stores the current node's result, unless the slot holds a deeper entry
+// of the current search.
+void tt_store(int depth, int score, int bound, Move move);
 
 // Results of tt_probe: what the entry says about the current node.
 inline constexpr int TT_MISS = 0;       // another position; the move is 0

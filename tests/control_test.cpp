@@ -76,17 +76,19 @@ TEST_P(Allocation, SharesTheClock) {
   const AllocationCase& c = GetParam();
   set_position(c.fen);
   GamePly = c.game_ply;
-  TimeLeft = c.time_left;
-  MovesToGo = c.moves_to_go;
-  Increment = c.increment;
+  SearchLimits request;
+  request.time_left = c.time_left;
+  request.moves_to_go = c.moves_to_go;
+  request.increment = c.increment;
+  request.mode = c.mode;
   MoveOverhead = c.overhead;
-  UciMode = 0;
+  UciMode = false;
   testing::internal::CaptureStdout();
   const int64_t before = clock_ms();
-  const int64_t stop_time = allocate_time(c.mode);
+  const int64_t stop_time = allocate_time(request);
   const int64_t after = clock_ms();
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(TimeLeft, c.left_after);
+  EXPECT_EQ(request.time_left, c.time_left) << "the request stays as it was";
   EXPECT_GE(stop_time, before + c.share);
   EXPECT_LE(stop_time, after + c.share);
   const std::string clock_line = "cur_time: #    stop_time: " + std::to_string(stop_time) + " \n";
@@ -98,26 +100,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, Allocation, testing::ValuesIn(AllocationCases),
 
 TEST_F(Report, AllocationInUciModePrintsNothing) {
   set_position(START_FEN);
-  TimeLeft = 4000;
-  MovesToGo = 0;
-  UciMode = 1;
+  SearchLimits request;
+  request.time_left = 4000;
+  UciMode = true;
   testing::internal::CaptureStdout();
-  allocate_time(0);
+  const int64_t before = clock_ms();
+  const int64_t stop_time = allocate_time(request);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(TimeLeft, 3900);
-  UciMode = 0;
+  EXPECT_GE(stop_time, before + 100);
+  EXPECT_LE(stop_time, clock_ms() + 100);
+  UciMode = false;
 }
 
-// The request of a "go" line's parameters.
-SearchLimits Request;
+// What a "go" line's parameters ask for, and the search among it.
+GoRequest Go;
+const SearchLimits& Request = Go.search;
 
-// Reads the parameters of a "go" line into Request and returns what that
+// Reads the parameters of a "go" line into Go and returns what that
 // printed.
 std::string go_parameters(const char* args) {
-  UciMode = 1;  // no allocation lines
+  UciMode = true;  // no allocation lines
   testing::internal::CaptureStdout();
-  read_go_parameters(args, Request);
-  UciMode = 0;
+  read_go_parameters(args, Go);
+  UciMode = false;
   return testing::internal::GetCapturedStdout();
 }
 
@@ -126,8 +131,8 @@ TEST_F(GoParameters, ModesClocksAndLimits) {
   EXPECT_EQ(go_parameters("wtime 60000 btime 1 movestogo 20"),
             "info string got 20 from line 20\n");
   EXPECT_EQ(Request.mode, 0);
-  EXPECT_EQ(MovesToGo, 20);
-  EXPECT_EQ(TimeLeft, 60000 - 2400);
+  EXPECT_EQ(Request.moves_to_go, 20);
+  EXPECT_EQ(Request.time_left, 60000);
 
   go_parameters("ponder infinite");
   EXPECT_EQ(Request.mode, SEARCH_PONDER | SEARCH_INFINITE);
@@ -136,10 +141,12 @@ TEST_F(GoParameters, ModesClocksAndLimits) {
 
   // A negative clock counts as nothing left; so does a missing number.
   go_parameters("wtime -500 btime 100");
-  EXPECT_EQ(TimeLeft, 0);
+  EXPECT_EQ(Request.time_left, 0);
+  EXPECT_TRUE(Request.own_clock);
   go_parameters("movestogo -3 wtime");
-  EXPECT_EQ(MovesToGo, 0);
-  EXPECT_EQ(TimeLeft, 0);
+  EXPECT_EQ(Request.moves_to_go, 0);
+  EXPECT_EQ(Request.time_left, 0);
+  EXPECT_TRUE(Request.own_clock);
 
   // Depth is bounded, and without a clock of the side to move the search
   // has no stop time; with one it is allocated.
@@ -166,9 +173,9 @@ TEST_F(GoParameters, ModesClocksAndLimits) {
 
   // The side to move's increment only.
   go_parameters("wtime 1000 btime 1000 winc 300 binc 700");
-  EXPECT_EQ(Increment, 300);
+  EXPECT_EQ(Request.increment, 300);
   go_parameters("wtime 1000 btime 1000");
-  EXPECT_EQ(Increment, 0);
+  EXPECT_EQ(Request.increment, 0);
 
   // movetime stops a little early; nodes and mate need no clock.
   const int64_t now = clock_ms();
@@ -202,16 +209,16 @@ TEST_F(GoParameters, ModesClocksAndLimits) {
 // Prints one progress line for a root line and returns it.
 std::string progress_line(bool uci, int depth, int score, std::initializer_list<Move> line) {
   UciMode = uci;
-  IterationDepth = depth;
-  NodeCount = 1234;
+  Worker.iteration_depth = depth;
+  Worker.nodes = 1234;
   SearchStartTime = clock_ms();
   int n = 0;
-  for (Move m : line) RootLine[n++] = m;
-  RootLine[n] = 0;
-  RootLineLength = n;
+  for (Move m : line) Worker.root_line[n++] = m;
+  Worker.root_line[n] = 0;
+  Worker.root_line_length = n;
   testing::internal::CaptureStdout();
   print_pv(score);
-  UciMode = 0;
+  UciMode = false;
   return testing::internal::GetCapturedStdout();
 }
 
@@ -249,11 +256,11 @@ TEST_F(Report, ConsoleLineShowsTenMoves) {
 }
 
 TEST_F(Report, SummaryAndRate) {
-  NodeCount = 777;
-  Extensions = {1, 2, 3, 4, 5, 7};
-  HistoryMax = 40;
-  IidCount = 9;
-  UciMode = 0;
+  Worker.nodes = 777;
+  Worker.extensions = {1, 2, 3, 4, 5, 7};
+  Worker.history_max = 40;
+  Worker.iid_count = 9;
+  UciMode = false;
   // Printed within the millisecond the search began: the time reads 0.001.
   std::string out;
   for (int attempt = 0; attempt < 1000; ++attempt) {
@@ -269,14 +276,14 @@ TEST_F(Report, SummaryAndRate) {
             "check 1  prom 2  p7 3  single 4  mt 5  kt 0 simple 7 \n"
             "max hist: 40  iid_cnt: 9\n")
       << "console mode prints the summary and no rate line";
-  UciMode = 1;
+  UciMode = true;
   SearchStartTime = clock_ms();
   testing::internal::CaptureStdout();
   print_summary();
   print_node_rate();
   const std::string uci = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(like(uci, "info nodes 777 nps #\n")) << uci;
-  UciMode = 0;
+  UciMode = false;
 }
 
 // Runs the command loop on input written from another thread (it may be
@@ -299,7 +306,7 @@ class SearchInput : public EngineTest {
 // after its "bestmove". More than the ring's limit stops the search as
 // "stop" would, and still no line is lost.
 TEST_F(SearchInput, LinesDuringASearchRunAfterItsAnswer) {
-  UciMode = 1;
+  UciMode = true;
   constexpr int LINES = 15000;  // about 1.3 MB
   std::string input = "position startpos\ngo infinite\n";
   for (int i = 0; i < LINES; ++i)
@@ -318,7 +325,7 @@ TEST_F(SearchInput, LinesDuringASearchRunAfterItsAnswer) {
     ASSERT_NE(at, std::string::npos) << "line " << i << " lost or out of order";
   }
   EXPECT_NE(out.find("info string Nodes: 20 ", at), std::string::npos);
-  UciMode = 0;
+  UciMode = false;
 }
 
 // At the console they are refused, as before.

@@ -31,11 +31,11 @@ constexpr const char* QUEEN_ATTACKED = "rnb1kbnr/ppp2ppp/8/3qp3/8/2N5/PPPP1PPP/R
 std::string go(const std::vector<std::string>& options, const char* fen, const char* args) {
   for (const std::string& option : options) setoption_command(option.c_str());
   set_position(fen);
-  UciMode = 1;
+  UciMode = true;
   testing::internal::CaptureStdout();
   go_command(args);
   std::string out = testing::internal::GetCapturedStdout();
-  UciMode = 0;
+  UciMode = false;
   return out;
 }
 
