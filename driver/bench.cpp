@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "driver/commands.h"
 #include "driver/control.h"
 #include "movegen/perft.h"
 #include "platform/clock.h"
 #include "platform/output.h"
+#include "platform/process.h"
 #include "search/search.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <limits>
 
-#include "driver/commands.h"
 #include "driver/diagnostics.h"
+#include "driver/input.h"
 #include "driver/text.h"
 #include "movegen/attacks.h"
 #include "movegen/movegen.h"
@@ -15,6 +15,7 @@
 #include "movegen/perft.h"
 #include "platform/clock.h"
 #include "platform/output.h"
+#include "platform/process.h"
 #include "position/moveinput.h"
 #include "search/level.h"
 #include "search/search.h"

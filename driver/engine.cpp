@@ -26,6 +26,7 @@ bool initialize() {
   SearchInput = poll_search_input;
   if (!tt_init()) return false;
   initialize_position();
+  select_attack_maps(0);  // the main thread's maps
   build_see_table();
   return true;
 }

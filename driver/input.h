@@ -23,6 +23,9 @@ int input_read_line(char* buffer, int size);
 // a new standard input (tests and the fuzz harness swap descriptor 0).
 void input_restart();
 
+// The current input line, shared with the search's input polling.
+inline char InputLine[INPUT_LINE_SIZE];
+
 // Set once the input has ended. A search then runs on to its own limit
 // (or stops at once without one), the lines read before still run, and the
 // program ends with status 0.

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "driver/commands.h"
 #include "driver/control.h"
 #include "driver/text.h"
 #include "platform/debuglog.h"

@@ -4,7 +4,6 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "driver/commands.h"
 #include "driver/diagnostics.h"
 #include "driver/text.h"
 #include "movegen/movegen.h"

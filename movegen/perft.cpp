@@ -1,7 +1,6 @@
 #include "movegen/perft.h"
 
 #include "eval/attackmap.h"
-#include "eval/evaluate.h"
 #include "movegen/attacks.h"
 #include "movegen/movegen.h"
 #include "movegen/movestack.h"
@@ -9,7 +8,7 @@
 
 uint64_t perft(int depth) {
   if (depth <= 0) return 0;
-  evaluate();
+  build_attack_maps();
   const NodeLegality node = node_legality(maps_show_check());
   if (node.in_check) generate_evasions();
   else generate_moves_by_maps();

@@ -42,7 +42,7 @@ inline void generate_node_moves(bool in_check) {
   else generate_moves_by_maps();
 }
 
-// Worker.extensions of one made move at ply p, capped at one ply; clears the
+// Extensions of one made move at ply p, capped at one ply; clears the
 // move's futility eligibility when any applies.
 struct MoveExtension {
   int amount;
@@ -67,8 +67,6 @@ inline MoveExtension extend(Move m, int ply, int mover, bool check, bool mate_th
 }
 
 }  // namespace
-
-bool side_to_move_mated() { return in_check(SideToMove) && !first_legal_move(); }
 
 int alpha_beta(int depth, int alpha, int beta, bool null_ok) {
   const int ply = SearchPly, side = SideToMove, opponent = Opponent;

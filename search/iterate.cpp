@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "eval/evaluate.h"
+#include "eval/attackmap.h"
 #include "movegen/attacks.h"
 #include "movegen/movegen.h"
 #include "movegen/movestack.h"
@@ -98,10 +98,10 @@ struct StopResult {
   int score, depth, bound;
 };
 
-// Searches line Worker.lines_done of iteration n inside a window around the line's
+// Searches line lines_done of iteration n inside a window around the line's
 // previous score, and with the full window when that fails. Returns whether
 // its last search was whole and inside its window; the line is then in
-// Worker.lines[Worker.lines_done]. After a stop, `stop` holds what one line reports: the
+// lines[lines_done]. After a stop, `stop` holds what one line reports: the
 // stopped search counts once two root moves were searched; otherwise the
 // failed window's result stands, or the previous iteration's; a search
 // that was whole when the stop came stands as it is. A line that
@@ -309,7 +309,7 @@ int search_root(int depth, int alpha, int beta) {
   ++Worker.nodes;
   Worker.root_legal_count = 0;
   Worker.root_best_score = -INFINITE_SCORE;
-  evaluate();  // builds ply 0's attack maps for the ordering's exchange test
+  build_attack_maps();  // for the ordering's exchange test
   generate_moves();
   score_moves(Worker.root_line[0]);
   while (const Move move = pick_move()) {

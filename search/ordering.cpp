@@ -32,7 +32,7 @@ inline int32_t capture_score(Move m) {
   return base + victim - attacker;
 }
 
-// The divisor of one list's history scores, d = Worker.history_max + 1, as a
+// The divisor of one list's history scores, d = history_max + 1, as a
 // multiplier and a shift: for every n below 2^40, n / d is
 // (n * magic) >> shift with shift = 40 + ceil(log2 d) and
 // magic = ceil(2^shift / d), below 2^41 (Granlund and Montgomery's bound).
@@ -49,7 +49,7 @@ inline HistoryScale history_scale() {
 }
 
 // History scaled to 0..255 by the search's largest counter: h * 256 /
-// (Worker.history_max + 1), in 64 bits since h * 256 passes 32 bits in long
+// (history_max + 1), in 64 bits since h * 256 passes 32 bits in long
 // analyses.
 inline int32_t history_score(int side, Move m, const HistoryScale& scale) {
   const uint64_t scaled = uint64_t(Worker.history[side][move_from(m)][move_to(m)]) * 256;

@@ -235,11 +235,6 @@ void score_captures();
 Move pick_move();
 void record_cutoff(Move move, int depth, int score);
 
-// The fifty-move rule: 100 half-moves without a capture or pawn move draw,
-// unless the side to move is checkmated.
-inline constexpr int FIFTY_MOVE_PLIES = 100;
-bool side_to_move_mated();
-inline bool fifty_move_draw() { return FiftyCount >= FIFTY_MOVE_PLIES && !side_to_move_mated(); }
 
 // The tree below the root (quiesce.cpp, alphabeta.cpp).
 int quiesce(int depth, int alpha, int beta);

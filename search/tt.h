@@ -34,13 +34,16 @@ inline void tt_save(uint64_t& word, uint64_t value) { __atomic_store_n(&word, va
 // Whether an entry's two words, as loaded, come from one store of this key.
 inline bool holds_key(uint64_t check, uint64_t data, uint64_t key) { return (check ^ data) == key; }
 
+// ---- Shared by every search thread ---------------------------------------
+// The entries are written by every thread during a search, without a lock
+// (above). The block, its count and size are set by tt_init and tt_resize,
+// the age by tt_new_search: main thread, between searches.
 inline TransEntry* TransTable;
 inline uint64_t TransEntryCount;
 // The table's size in MiB, as the "Hash" option gives it.
 inline int64_t TransMegabytes;
 inline constexpr int64_t START_TABLE_MEGABYTES = 4;
 // Age of the current search, 0..63; entries of other ages are replaceable.
-// Set by the main thread before a search.
 inline uint32_t TransAge;
 
 // Allocates the 4 MiB start-up table and clears it. False when the
@@ -57,7 +60,8 @@ void tt_clear();
 // current search: the "hashfull" of the progress lines.
 int tt_hashfull();
 
-// The reciprocal of the entry count, ceil(2^128 / count), set with the count.
+// The reciprocal of the entry count, ceil(2^128 / count), set with the count
+// (shared like it).
 inline unsigned __int128 TransSlotFactor;
 
 // key modulo the entry count without a division: the fractional part of

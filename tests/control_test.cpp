@@ -1,6 +1,7 @@
 // Time allocation, "go" parameters and the search's printed reports.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -204,6 +205,89 @@ TEST_F(GoParameters, ModesClocksAndLimits) {
   EXPECT_EQ(Request.root_move_count, 0) << "no legal move listed: all are searched";
 
   ConsoleDepth = saved_depth;
+}
+
+// One "go" line, white to move, and what its request must hold.
+struct GoCase {
+  const char* line;
+  int32_t depth = DEFAULT_SEARCH_DEPTH;
+  uint64_t nodes = 0;
+  int32_t mate = 0, mode = 0;
+  int64_t time_left = 0;
+  bool own_clock = false;
+  int64_t increment = 0;
+  int32_t moves_to_go = 0;
+  bool limited = false;
+  int32_t root_moves = 0;
+  int32_t perft = -1;  // the "perft" depth, -1 for a search
+};
+
+const GoCase GoCases[] = {
+    // A keyword inside another word is no parameter.
+    {.line = "moveperft50"},
+    {.line = "xdepth 5 nodesx 9 checkmate 2 wtimer 500 winco 7 infinitely ponders"},
+    {.line = "searchmovesx e2e4 movestogox 20 movetime1000"},
+    {.line = "DEPTH 5 Perft 3"},  // keywords are lowercase, as GUIs send them
+    // Every parameter, in two orders.
+    {.line = "wtime 60000 btime 1 winc 300 binc 700 movestogo 20 depth 9 nodes 5000 mate 4 "
+             "searchmoves e2e4 d2d4 ponder infinite",
+     .depth = 9, .nodes = 5000, .mate = 4, .mode = SEARCH_PONDER | SEARCH_INFINITE,
+     .time_left = 60000, .own_clock = true, .increment = 300, .moves_to_go = 20,
+     .limited = true, .root_moves = 2},
+    {.line = "infinite ponder searchmoves e2e4 d2d4 mate 4 nodes 5000 depth 9 movestogo 20 "
+             "binc 700 winc 300 btime 1 wtime 60000",
+     .depth = 9, .nodes = 5000, .mate = 4, .mode = SEARCH_PONDER | SEARCH_INFINITE,
+     .time_left = 60000, .own_clock = true, .increment = 300, .moves_to_go = 20,
+     .limited = true, .root_moves = 2},
+    {.line = "movetime 1000", .limited = true},
+    {.line = "btime 1000 binc 500"},  // the opponent's clock alone limits nothing
+    // A keyword whose number is missing reads 0 and leaves the next word.
+    {.line = "depth wtime 100", .depth = 0, .time_left = 100, .own_clock = true, .limited = true},
+    {.line = "wtime", .own_clock = true, .limited = true},
+    // Numbers out of range, as before.
+    {.line = "depth 99999999999", .depth = MAX_ITERATION, .limited = true},
+    {.line = "depth -4", .depth = -4, .limited = true},
+    {.line = "nodes 0", .nodes = 1, .limited = true},
+    {.line = "nodes -5", .nodes = 1, .limited = true},
+    {.line = "mate 0", .mate = 1, .limited = true},
+    {.line = "mate 99999", .mate = MAX_ITERATION, .limited = true},
+    {.line = "wtime -500 winc -3 movestogo -2", .own_clock = true, .limited = true},
+    {.line = "wtime 99999999999 movestogo 99999999999", .time_left = INT32_MAX,
+     .own_clock = true, .moves_to_go = INT32_MAX, .limited = true},
+    // "perft" anywhere makes the line a move-path count.
+    {.line = "perft 3", .perft = 3},
+    {.line = "depth 4 wtime 100 perft 2", .perft = 2},
+    {.line = "perft", .perft = 0},
+};
+
+TEST_F(GoParameters, WordsInAnyOrder) {
+  set_position(START_FEN);
+  const int saved_depth = ConsoleDepth;
+  for (const GoCase& c : GoCases) {
+    go_parameters(c.line);
+    EXPECT_EQ(Go.perft ? Go.perft_depth : -1, c.perft) << c.line;
+    if (Go.perft) continue;
+    EXPECT_EQ(Request.depth, c.depth) << c.line;
+    EXPECT_EQ(Request.nodes, c.nodes) << c.line;
+    EXPECT_EQ(Request.mate, c.mate) << c.line;
+    EXPECT_EQ(Request.mode, c.mode) << c.line;
+    EXPECT_EQ(Request.time_left, c.time_left) << c.line;
+    EXPECT_EQ(Request.own_clock, c.own_clock) << c.line;
+    EXPECT_EQ(Request.increment, c.increment) << c.line;
+    EXPECT_EQ(Request.moves_to_go, c.moves_to_go) << c.line;
+    EXPECT_EQ(Request.limited, c.limited) << c.line;
+    EXPECT_EQ(Request.root_move_count, c.root_moves) << c.line;
+  }
+  ConsoleDepth = saved_depth;
+}
+
+// "go" counts move paths only when "perft" is a word of its own.
+TEST_F(GoParameters, PerftOnlyAsAWord) {
+  set_position(START_FEN);
+  EXPECT_NE(run("go depth 1 perft 1").find("\nNodes searched: 20\n"), std::string::npos);
+  const std::string searched = run("go depth 1 moveperft1");
+  EXPECT_EQ(searched.find("Nodes searched"), std::string::npos) << searched;
+  EXPECT_NE(searched.find("bestmove "), std::string::npos) << searched;
 }
 
 // Prints one progress line for a root line and returns it.

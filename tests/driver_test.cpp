@@ -9,6 +9,7 @@
 
 #include "driver/commands.h"
 #include "driver/control.h"
+#include "driver/diagnostics.h"
 #include "driver/text.h"
 #include "platform/clock.h"
 #include "search/threads.h"

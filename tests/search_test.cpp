@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "driver/diagnostics.h"
 #include "eval/attackmap.h"
 #include "eval/evaluate.h"
 #include "movegen/movegen.h"
