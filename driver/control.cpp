@@ -24,6 +24,8 @@
 
 namespace {
 
+bool handle_search_input();
+
 constexpr int WAIT_TIMEOUT_MS = 1000;
 constexpr int LINES_PER_POLL = 256;
 // "movetime" stops this much early (a tenth of tiny times), since the stop is
@@ -278,12 +280,8 @@ bool stops_at_end_of_input() {
   return true;
 }
 
-}  // namespace
-
-void think_command(const char* args) { console_search(std::max(read_number(args), 0)); }
-
-void hint_command(const char*) { console_search(HINT_SECONDS); }
-
+// Reads one line during a search and acts on it; true when the search must
+// stop.
 bool handle_search_input() {
   if (read_line(InputLine, INPUT_LINE_SIZE) < 0) return stops_at_end_of_input();
   const char* line = skip_space(InputLine);
@@ -316,6 +314,12 @@ bool handle_search_input() {
   print_text("Unexpected command: %s\n", line);
   return false;
 }
+
+}  // namespace
+
+void think_command(const char* args) { console_search(std::max(read_number(args), 0)); }
+
+void hint_command(const char*) { console_search(HINT_SECONDS); }
 
 // Every line waiting is read, up to a bound that keeps the search going
 // under a flood of input, so that "stop" behind kept lines acts at once.

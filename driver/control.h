@@ -50,9 +50,6 @@ void hint_command(const char* args);
 // The stop time of a move from the request's clock and GamePly (a little
 // more when pondering); prints the allocation at the console.
 int64_t allocate_time(const SearchLimits& request);
-// Reads one line during a search and acts on it; true when the search must
-// stop.
-bool handle_search_input();
 // The input half of the search's poll (SearchInput): reads the lines
 // waiting; true when one of them stops the search.
 bool poll_search_input();

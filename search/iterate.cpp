@@ -20,6 +20,8 @@ namespace {
 
 constexpr int ASPIRATION = 100;
 
+int search_root(int depth, int alpha, int beta);
+
 // Whether a line of lines[0 .. count) starts with the move.
 bool among_lines(Move move, int count) {
   for (int i = 0; i < count; ++i)
@@ -302,6 +304,8 @@ Move first_root_move() {
   return first;
 }
 
+namespace {
+
 // Searches the root moves: no table, no null move, no pruning; only checking
 // moves are extended, and each new best move from iteration 3 on is reported.
 int search_root(int depth, int alpha, int beta) {
@@ -342,6 +346,8 @@ int search_root(int depth, int alpha, int beta) {
   }
   return Worker.root_best_score;
 }
+
+}  // namespace
 
 int iterate(const SearchLimits& request) {
   start_search(request);

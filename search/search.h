@@ -256,7 +256,6 @@ int search_evaluate();
 // The per-search state: the stop flag, the main thread's counters, history
 // and lines, the table's age, the helpers' published counts, the start time.
 void new_search();
-int search_root(int depth, int alpha, int beta);
 // Runs the search the request asks for in the main thread, with the
 // helpers when it may, and prints its lines and summary. Returns the
 // iteration it ended in: the one it was stopped in, or one beyond the last
