@@ -83,7 +83,8 @@ void print_best_move() {
     return;
   }
   print_uci("bestmove %s ", move_to_text(best).text);
-  Move ponder = Worker.root_line_length > 1 && Worker.root_line[0] == best ? Worker.root_line[1] : 0;
+  const Move* line = Worker.root_line;
+  Move ponder = Worker.root_line_length > 1 && line[0] == best ? line[1] : 0;
   if (!ponder && thread_count() > 1) ponder = table_reply(best);
   if (ponder) {
     make_move(best);

@@ -133,7 +133,7 @@ bool search_line(int n, StopResult& stop, bool ends_first_iteration = false) {
     search_poll();
     if (StopFlag) {
       stop = Worker.root_legal_count > 1 || whole ? StopResult{wide, n, BOUND_EXACT}
-                                         : StopResult{score, n, bound};
+                                                  : StopResult{score, n, bound};
       if (whole) save_root_line(Worker.lines[Worker.lines_done], wide, n);
       return whole;
     }
@@ -141,7 +141,7 @@ bool search_line(int n, StopResult& stop, bool ends_first_iteration = false) {
   } else if (StopFlag) {
     // A search that was whole before the stop came is this iteration's.
     stop = Worker.root_legal_count > 1 || whole ? StopResult{score, n, bound}
-                                       : StopResult{before.score, n - 1, BOUND_EXACT};
+                                                : StopResult{before.score, n - 1, BOUND_EXACT};
   }
   if (whole) save_root_line(Worker.lines[Worker.lines_done], score, n);
   return whole;
@@ -223,7 +223,8 @@ int deepen(int first_depth, int line_count, StopResult& last, int& ended,
     if (!main) enter_depth(n);
     int first_line_legal = 0;
     for (Worker.lines_done = 0; Worker.lines_done < line_count; ++Worker.lines_done) {
-      const bool whole = search_line(n, last, main && n == 1 && Worker.lines_done + 1 == line_count);
+      const bool ends_first = main && n == 1 && Worker.lines_done + 1 == line_count;
+      const bool whole = search_line(n, last, ends_first);
       if (Worker.lines_done == 0) first_line_legal = Worker.root_legal_count;
       if (StopFlag) {
         if (whole) ++Worker.lines_done;
@@ -339,7 +340,8 @@ int search_root(int depth, int alpha, int beta) {
     const Move previous_best = Worker.root_line[0];
     pv_update(0, move);
     if (Worker.complete_lines) complete_root_line(Worker.iteration_depth);
-    if (Worker.iteration_depth > 2 && move != previous_best && !Worker.multi_line && is_main_thread())
+    const bool reports = !Worker.multi_line && is_main_thread();
+    if (Worker.iteration_depth > 2 && move != previous_best && reports)
       print_pv(score, score >= beta ? BOUND_LOWER : BOUND_EXACT);
     if (score >= beta) return score;
     alpha = score;
@@ -382,7 +384,8 @@ int iterate(const SearchLimits& request) {
   if (Worker.complete_lines) complete_reported_lines(reported, played, last.depth);
   if (reported > 0) print_lines(reported);
   // Another line than line 1 is printed once more, last, as the line played.
-  if (played > 0) print_line(0, Worker.lines[played].depth, Worker.lines[played].score, BOUND_EXACT, Worker.root_line);
+  const RootLineResult& line = Worker.lines[played];
+  if (played > 0) print_line(0, line.depth, line.score, BOUND_EXACT, Worker.root_line);
   else if (reported == 0) print_line(0, last.depth, last.score, last.bound, Worker.root_line);
   print_summary();
   return ended;

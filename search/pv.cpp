@@ -50,7 +50,8 @@ void complete_root_line(int depth) {
   int length = Worker.root_line_length;
   if (length == 0 || length >= target) return;
   int made = 0;
-  while (made < length && (made == 0 || is_legal_here(Worker.root_line[made]))) make_move(Worker.root_line[made++]);
+  Move* const line = Worker.root_line;
+  while (made < length && (made == 0 || is_legal_here(line[made]))) make_move(line[made++]);
   if (made == length) {
     while (length < target && !is_repetition() && FiftyCount < FIFTY_MOVE_PLIES) {
       int alpha = -INFINITE_SCORE, beta = INFINITE_SCORE;

@@ -71,12 +71,14 @@ void print_line(int number, int depth, int score, int bound, const Move* moves) 
   } else {
     print_text("%3d  %6d    %6" PRId64 "  %8" PRIu64 "    ", Worker.iteration_depth, score, time,
                 searched_nodes());
-    print_moves(moves, Worker.iteration_depth < CONSOLE_PV_MOVES ? Worker.iteration_depth : CONSOLE_PV_MOVES);
+    print_moves(moves, std::min(int(Worker.iteration_depth), CONSOLE_PV_MOVES));
   }
   line_printer()("\n");
 }
 
-void print_pv(int score, int bound) { print_line(0, Worker.iteration_depth, score, bound, Worker.root_line); }
+void print_pv(int score, int bound) {
+  print_line(0, Worker.iteration_depth, score, bound, Worker.root_line);
+}
 
 void print_current_move(Move move, int number) {
   if (search_time() < CURRMOVE_AFTER_MS) return;

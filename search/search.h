@@ -1,5 +1,6 @@
-// The search: scores and limits, the state one search keeps, and the steps
-// the driver and the search's own files call. The driver sets the limits and
+// The search: scores and limits, the state each search thread owns and the
+// state they share, and the steps the driver and the search's own files
+// call. The driver sets the limits and
 // modes, calls iterate() and reads the root line afterwards.
 #pragma once
 
@@ -57,9 +58,11 @@ struct SearchStyle {
   bool alone;
 };
 // "go", "think", "hint" and "tarvex bench".
-inline constexpr SearchStyle PLAY_STYLE = {.full_windows = false, .first_printed = 3, .alone = false};
+inline constexpr SearchStyle PLAY_STYLE = {
+    .full_windows = false, .first_printed = 3, .alone = false};
 // The console "bench".
-inline constexpr SearchStyle CONSOLE_BENCH_STYLE = {.full_windows = true, .first_printed = 6, .alone = true};
+inline constexpr SearchStyle CONSOLE_BENCH_STYLE = {
+    .full_windows = true, .first_printed = 6, .alone = true};
 
 // What one search is asked to do: everything a search reads of its
 // request. The command that starts a search fills one in; iterate() copies
@@ -235,7 +238,6 @@ void score_captures();
 Move pick_move();
 void record_cutoff(Move move, int depth, int score);
 
-
 // The tree below the root (quiesce.cpp, alphabeta.cpp).
 int quiesce(int depth, int alpha, int beta);
 int alpha_beta(int depth, int alpha, int beta, bool null_ok);
@@ -253,8 +255,9 @@ inline int search_child(int depth, int alpha, int beta, bool first) {
 int search_evaluate();
 
 // The root and the iterations (iterate.cpp).
-// The per-search state: the stop flag, the main thread's counters, history
-// and lines, the table's age, the helpers' published counts, the start time.
+// The per-search state: the stop flag, the calling thread's SearchWorker
+// and root ply, the table's age, the helpers' published counts, the start
+// time.
 void new_search();
 // Runs the search the request asks for in the main thread, with the
 // helpers when it may, and prints its lines and summary. Returns the
@@ -267,11 +270,12 @@ int iterate(const SearchLimits& request);
 // first legal move, else 0.
 Move first_root_move();
 
-// PV and reports (pv.cpp, report.cpp).
 // A helper thread's part of the running search: the same iterations,
 // silent, from `first_depth` on. `result` holds its last completed
 // iteration's line (depth 0 when none completed).
 void helper_iterate(int first_depth, RootLineResult& result);
+
+// PV and reports (pv.cpp, report.cpp).
 
 void pv_reset(int ply);
 void pv_update(int ply, Move move);

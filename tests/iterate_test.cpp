@@ -14,7 +14,9 @@ namespace {
 
 using RootSearch = EngineTest;
 
-std::vector<Move> root_line() { return {Worker.root_line, Worker.root_line + Worker.root_line_length}; }
+std::vector<Move> root_line() {
+  return {Worker.root_line, Worker.root_line + Worker.root_line_length};
+}
 
 // A console search to `depth` iterations; its output.
 std::string search_position(const char* fen, int depth, uint64_t node_limit = 0) {

@@ -49,7 +49,8 @@ void fill_table(const std::vector<const char*>& chain) {
 
 std::vector<std::string> root_line() {
   std::vector<std::string> line;
-  for (int i = 0; i < Worker.root_line_length; ++i) line.push_back(move_to_text(Worker.root_line[i]).text);
+  for (int i = 0; i < Worker.root_line_length; ++i)
+    line.push_back(move_to_text(Worker.root_line[i]).text);
   return line;
 }
 
