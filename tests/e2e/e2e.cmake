@@ -14,21 +14,27 @@ add_test(NAME e2e_runner_self_test
          COMMAND ${Python3_EXECUTABLE} ${E2E_DIR}/run_e2e.py --self-test)
 set_tests_properties(e2e_runner_self_test PROPERTIES TIMEOUT 30)
 
+# The engine's signature, the node counts of bench and of the signature
+# case: read by the two tests below and by .ci/run. In update mode
+# (TARVEX_E2E_UPDATE=1) both tests write the file, so they never run at once.
+set(SIGNATURE_FILE ${E2E_DIR}/signature.txt)
+
 # The signature case: every bench position searched to depth 7. Its input
-# is made from the bench positions' file, next to a copy of its output.
+# is made from the bench positions' file; its output is search_signature.out
+# here, and its summaries' nodes add up to the file's depth7 count.
 set(signature_input "")
 foreach(fen ${BENCH_POSITIONS})
   string(APPEND signature_input "position fen ${fen}\ngo depth 7\n#wait bestmove\n")
 endforeach()
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/e2e/search_signature.in
      CONTENT "${signature_input}quit\n")
-configure_file(${E2E_DIR}/search_signature.out ${CMAKE_BINARY_DIR}/e2e/search_signature.out COPYONLY)
 add_test(NAME e2e_search_signature
          COMMAND ${Python3_EXECUTABLE} ${E2E_DIR}/run_e2e.py
                  --engine $<TARGET_FILE:tarvex> --case ${CMAKE_BINARY_DIR}/e2e/search_signature
+                 --expected ${E2E_DIR}/search_signature.out --signature ${SIGNATURE_FILE}
                  --version "${TARVEX_VERSION_TEXT}" --timeout ${E2E_TIMEOUT}
                  ${E2E_TABLEBASES})
-set_tests_properties(e2e_search_signature PROPERTIES TIMEOUT 150)
+set_tests_properties(e2e_search_signature PROPERTIES TIMEOUT 150 RESOURCE_LOCK signature_file)
 
 file(GLOB E2E_INPUTS CONFIGURE_DEPENDS ${E2E_DIR}/*.in)
 foreach(input ${E2E_INPUTS})
@@ -68,5 +74,5 @@ set_tests_properties(e2e_search_sequences PROPERTIES TIMEOUT 300)
 
 # "tarvex bench" and its node count, the signature at depth 9.
 add_test(NAME e2e_bench_argument
-         COMMAND sh ${E2E_DIR}/bench_argument.sh $<TARGET_FILE:tarvex> 10772338)
-set_tests_properties(e2e_bench_argument PROPERTIES TIMEOUT 120)
+         COMMAND sh ${E2E_DIR}/bench_argument.sh $<TARGET_FILE:tarvex> ${SIGNATURE_FILE})
+set_tests_properties(e2e_bench_argument PROPERTIES TIMEOUT 120 RESOURCE_LOCK signature_file)

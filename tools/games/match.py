@@ -8,7 +8,7 @@ twice with the colours swapped (-repeat). After the match the tool reads
 fastchess's output, its log and the PGN for time losses, disconnects,
 stalls and crashes, illegal moves, and warnings that name Tarvex, prints a
 summary and exits 1 when it found any of them (2 when fastchess itself
-failed to run).
+failed to run, 77 when fastchess or stockfish is missing).
 
 --book FILE plays the EPD openings of FILE instead (tools/reference/endgame_book.py
 writes endgame ones); --chess960 plays Fischer random games (fastchess's
@@ -44,7 +44,8 @@ sys.path.insert(1, os.path.join(HERE, "..", "lib"))
 
 import chess960  # noqa: E402
 import chessboard as cb  # noqa: E402
-from uci_client_test import Position  # noqa: E402
+from movegen import Position  # noqa: E402
+from project import ENGINE  # noqa: E402
 
 FASTCHESS = "/work/shared/tools/fastchess"
 STOCKFISH = "/usr/games/stockfish"
@@ -162,7 +163,7 @@ def engine_words(command, name):
 
 def main():
     parser = argparse.ArgumentParser(description="A fastchess match of Tarvex against stockfish.")
-    parser.add_argument("--engine", default=os.path.join(HERE, "..", "..", "build", "tarvex"),
+    parser.add_argument("--engine", default=ENGINE,
                         help="Tarvex's command (default build/tarvex)")
     parser.add_argument("--tc", default="10+0.1", help="seconds a game + increment a move")
     parser.add_argument("--games", type=int, default=8, help="games (played in pairs)")
@@ -182,7 +183,7 @@ def main():
     for path in (FASTCHESS, STOCKFISH):
         if not os.access(path, os.X_OK):
             print("match: %s is missing" % path)
-            return 2
+            return 77  # CTest's "skipped"
     s.out = os.path.abspath(s.out)
     os.makedirs(s.out, exist_ok=True)
     book = os.path.join(s.out, "openings.epd")

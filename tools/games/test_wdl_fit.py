@@ -3,7 +3,6 @@
 model's probabilities, and that the fit finds known coefficients again from
 results drawn from them."""
 
-import math
 import os
 import random
 import sys

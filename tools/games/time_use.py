@@ -28,7 +28,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(1, os.path.join(HERE, "..", "lib"))
 
 from enginepipe import Ended, EnginePipe, TimedOut  # noqa: E402
-from uci_client_test import Position  # noqa: E402
+from movegen import Position  # noqa: E402
 
 SHARE = re.compile(r"Using\s+(\d+(?:\.\d+)?)\s+secs out of\s+(-?\d+(?:\.\d+)?)")
 BESTMOVE = re.compile(r"^bestmove\s+(\S+)")

@@ -45,7 +45,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(1, os.path.join(HERE, "..", "lib"))
 
 import chessboard as cb  # noqa: E402
-from uci_client_test import START_FEN, Position  # noqa: E402
+from movegen import START_FEN, Position  # noqa: E402
 
 SCORE_CLAMP = 4000
 MATERIAL_MIN, MATERIAL_MAX, MATERIAL_SCALE = 8, 78, 58

@@ -32,7 +32,8 @@ sys.path.insert(1, os.path.join(HERE, "..", "lib"))
 
 from enginepipe import EnginePipe  # noqa: E402
 from match import FASTCHESS, epd_line  # noqa: E402
-from uci_client_test import Position  # noqa: E402
+from movegen import Position  # noqa: E402
+from project import ENGINE  # noqa: E402
 
 MAX_CONCURRENCY = 4
 CHECK_TIMEOUT = 30.0  # seconds for the short search of one opening
@@ -95,7 +96,7 @@ def make_book(path, engine_cmd, count, rng, min_plies, max_plies, max_cp, check_
 
 def main():
     parser = argparse.ArgumentParser(description="Self-play games for the WDL model fit.")
-    parser.add_argument("--engine", default=os.path.join(HERE, "..", "build", "tarvex"))
+    parser.add_argument("--engine", default=ENGINE)
     parser.add_argument("--games", type=int, default=3000, help="games, one for each opening")
     parser.add_argument("--nodes", type=int, default=50000, help="nodes a move")
     parser.add_argument("--concurrency", type=int, default=4)
@@ -114,6 +115,9 @@ def main():
         parser.error("need 1 <= --min-plies <= --max-plies <= 40")
     if not 2 <= s.games <= 1000000 or not 1 <= s.nodes <= 100000000:
         parser.error("--games or --nodes out of range")
+    if not os.access(FASTCHESS, os.X_OK):
+        print("wdl_games: %s is missing" % FASTCHESS)
+        return 77  # CTest's "skipped"
     engine = os.path.abspath(s.engine)
     s.out = os.path.abspath(s.out)
     os.makedirs(s.out, exist_ok=True)

@@ -1,8 +1,9 @@
 """A plain chess board for the tools: FEN text, attack and check tests.
 
-Only what the tools need to build positions and judge game ends: no move
-generation (Debian's stockfish lists the legal moves). Squares are 0..63,
-a1 = 0, h8 = 63; a board is a list of 64 piece letters ('.' for empty).
+Only what the tools need to build positions and judge game ends; the legal
+moves are movegen.py's (or Debian's stockfish's, where Chess960 or speed
+matters). Squares are 0..63, a1 = 0, h8 = 63; a board is a list of 64
+piece letters ('.' for empty).
 """
 
 KNIGHT_STEPS = [(1, 2), (2, 1), (2, -1), (1, -2), (-1, -2), (-2, -1), (-2, 1), (-1, 2)]

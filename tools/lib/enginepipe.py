@@ -32,6 +32,12 @@ def command_words(command):
     return words
 
 
+def perft_sums(counts):
+    """The running sums of the leaf counts of depths 1, 2, ...: what Tarvex's
+    "perft D" prints for each D, where stockfish's "go perft d" gives depth d alone."""
+    return [sum(counts[:k]) for k in range(1, len(counts) + 1)]
+
+
 class Ended(Exception):
     """The program closed its output (it exited or crashed)."""
 
@@ -41,10 +47,12 @@ class TimedOut(Exception):
 
 
 class EnginePipe:
-    def __init__(self, command):
+    def __init__(self, command, stderr=subprocess.DEVNULL):
+        """Starts the command; its standard error is dropped unless `stderr`
+        says otherwise (None: this process's own)."""
         self.command = command
         self.process = subprocess.Popen(command_words(command), stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                        stdout=subprocess.PIPE, stderr=stderr,
                                         text=True, bufsize=1, errors="replace")
         self.lines = queue.Queue()
         self.ended = False

@@ -47,12 +47,14 @@ sys.path.insert(1, os.path.join(HERE, "..", "lib"))
 import chess960  # noqa: E402
 from chessboard import checkers, parse_placement, parse_square, usable_castling  # noqa: E402
 from crafted import crafted_positions  # noqa: E402
-from enginepipe import Ended, EnginePipe, Stockfish, TimedOut, stockfish_present  # noqa: E402
+from enginepipe import (Ended, EnginePipe, Stockfish, TimedOut, perft_sums,  # noqa: E402
+                        stockfish_present)
+from movegen import START_FEN  # noqa: E402
+from project import ENGINE  # noqa: E402
 
 DEPTH = 3
 RECORDS = {False: os.path.join(HERE, "..", "..", "tests", "data", "differential.epd"),
            True: os.path.join(HERE, "..", "..", "tests", "data", "differential960.epd")}
-START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
 REPLY_TIMEOUT = 60.0
 CHESS960 = False  # the rules of the run: set once by main and by each worker
 
@@ -109,10 +111,6 @@ def unsound_en_passant(fen, moves):
     return False
 
 
-def cumulative(counts):
-    return [sum(counts[:k]) for k in range(1, len(counts) + 1)]
-
-
 class Worker:
     """One Tarvex and one stockfish, kept open for all the positions of a process."""
 
@@ -159,9 +157,9 @@ class Worker:
         except (Ended, TimedOut) as fault:
             self.restart()
             return ["tarvex %s" % ("ended" if isinstance(fault, Ended) else "gave no answer")]
-        if sums == cumulative(counts) and not refused and not other:
+        if sums == perft_sums(counts) and not refused and not other:
             return None
-        lines = ["stockfish sums %s, tarvex sums %s" % (cumulative(counts), sums)]
+        lines = ["stockfish sums %s, tarvex sums %s" % (perft_sums(counts), sums)]
         if refused:
             lines.append("tarvex refuses stockfish's legal moves: " + " ".join(refused))
         lines += ["tarvex says: " + l for l in other[:3]]
@@ -214,7 +212,7 @@ class Worker:
         samples, moves = [], []
         while len(samples) < wanted:
             if not moves:  # the game is over: a new one
-                start = chess960.start_fen(rng.randrange(960)) if CHESS960 else START
+                start = chess960.start_fen(rng.randrange(960)) if CHESS960 else START_FEN
                 fen, _, moves = self.stockfish.describe("position fen " + start)
                 played = []
             played.append(rng.choice(moves))
@@ -272,7 +270,7 @@ def record(lines):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--engine", default=os.path.join(HERE, "..", "..", "build", "tarvex"))
+    parser.add_argument("--engine", default=ENGINE)
     parser.add_argument("--random", type=int, default=7500, help="positions from random games")
     parser.add_argument("--crafted", type=int, default=3000, help="crafted positions")
     parser.add_argument("--jobs", type=int, default=8, help="worker processes (1 to 8)")

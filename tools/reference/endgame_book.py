@@ -8,11 +8,11 @@ search scores it between -300 and 300 centipawns. A match plays each
 opening with both colours, which balances the wins.
 
 Usage: endgame_book.py --tables DIR --out FILE [--count 40] [--seed 1]
+Exit status 77 (skipped) without fathom, stockfish or the tables.
 """
 
 import argparse
 import os
-import random
 import re
 import subprocess
 import sys
@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(1, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
 import chessboard  # noqa: E402
 from enginepipe import Stockfish  # noqa: E402
-from tb_check import FATHOM  # noqa: E402
+from tb_check import FATHOM, parse_and_check  # noqa: E402
 
 # The pieces beside the two kings: white's, then black's.
 ENDINGS = ["R/P", "Q/R", "P/P", "R/N", "R/B", "Q/P", "BP/", "RP/R", "PP/P", "BP/B", "NP/N",
@@ -66,9 +66,10 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--count", type=int, default=40)
     parser.add_argument("--min-dtz", type=int, default=20)
-    parser.add_argument("--seed", type=int, default=1)
-    args = parser.parse_args()
-    rng = random.Random(args.seed)
+    checked = parse_and_check(parser, jobs=False)
+    if not checked:
+        return 77
+    args, tables, rng = checked
     stockfish = Stockfish()
     lines = []
     while len(lines) < args.count:
@@ -76,7 +77,7 @@ def main():
         board, white = random_board(rng, ending)
         fen = "%s %s - - 0 1" % (chessboard.placement(board), "w" if white else "b")
         pieces = sum(1 for c in board if c != ".")
-        if acceptable(fen, pieces, os.path.abspath(args.tables), args.min_dtz, stockfish):
+        if acceptable(fen, pieces, tables, args.min_dtz, stockfish):
             lines.append("%s %s - - hmvc 0; fmvn 1;" % (chessboard.placement(board),
                                                        "w" if white else "b"))
     stockfish.close()

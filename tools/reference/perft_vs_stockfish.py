@@ -15,8 +15,10 @@ Three kinds of run:
 Tarvex's "perft D" prints the sum of the counts of depths 1..D; Stockfish's
 "go perft k" prints the count of depth k alone, so the script adds those up.
 
-Not part of the test suite: it needs the stockfish package
-(apt-get install stockfish) and a built engine.
+It needs the stockfish package (apt-get install stockfish) and a built
+engine; CTest runs a few walks of it. diff_movegen.py checks the move lists
+at depths 1 to 3 and records what it disagrees on; this script checks the
+deeper counts of whole suites and published perft files.
 
 Usage: tools/reference/perft_vs_stockfish.py [--engine build/tarvex] [--positions 100]
            [--depth 3] [--walk 20] [--seed 1] [--chess960] [--jobs 2]
@@ -36,19 +38,16 @@ sys.path.insert(0, HERE)
 sys.path.insert(1, os.path.join(HERE, "..", "lib"))
 
 import chess960  # noqa: E402
-from enginepipe import EnginePipe, Stockfish, stockfish_present  # noqa: E402
+from enginepipe import EnginePipe, Stockfish, perft_sums, stockfish_present  # noqa: E402
+from movegen import START_FEN  # noqa: E402
+from project import ENGINE  # noqa: E402
 
 DATA = os.path.join(HERE, "..", "..", "tests", "data")
-START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
 TIMEOUT = 3600.0
 
 
 def position_line(fen, moves):
     return "position fen " + fen + (" moves " + " ".join(moves) if moves else "")
-
-
-def cumulative(counts):
-    return [sum(counts[:k]) for k in range(1, len(counts) + 1)]
 
 
 class Engines:
@@ -88,8 +87,8 @@ def start_worker(engine, chess960_on):
 def compare(task):
     """(label, position, the expected sums, Stockfish's sums, Tarvex's sums or None)."""
     label, position, depth, written = task
-    expected = cumulative(written) if written else None
-    stockfish = cumulative(ENGINES.stockfish_counts(position, depth))
+    expected = perft_sums(written) if written else None
+    stockfish = perft_sums(ENGINES.stockfish_counts(position, depth))
     tarvex = ENGINES.tarvex_sums(position, depth) if ENGINES.tarvex else None
     return label, position, expected, stockfish, tarvex
 
@@ -124,12 +123,12 @@ def starting_points(chess960_on):
     if chess960_on:
         return [chess960.start_fen(n) for n in range(960)] + \
             [fen for fen, _ in suite_cases(os.path.join(DATA, "perft960.epd"), 0)]
-    return [START] + [fen for fen, _ in suite_cases(os.path.join(DATA, "perft.epd"), 0)]
+    return [START_FEN] + [fen for fen, _ in suite_cases(os.path.join(DATA, "perft.epd"), 0)]
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--engine", default=os.path.join(HERE, "..", "..", "build", "tarvex"))
+    parser.add_argument("--engine", default=ENGINE)
     parser.add_argument("--no-engine", action="store_true",
                         help="with --suite: check the file against stockfish alone")
     parser.add_argument("--positions", type=int, default=100, help="random walks")
@@ -145,7 +144,7 @@ def main():
     args = parser.parse_args()
     if not stockfish_present():
         print("stockfish is not installed (apt-get install stockfish)")
-        return 2
+        return 77  # CTest's "skipped"
     chess960_on = args.chess960 or args.starts
     engine = None if args.no_engine else os.path.abspath(args.engine)
     if args.suite:

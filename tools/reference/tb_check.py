@@ -83,11 +83,12 @@ class Worker:
         self.stockfish.close()
 
 
-def parse_and_check(parser):
-    """The arguments (with --jobs and --seed added), the tables' absolute
-    path and a seeded generator; None, after saying what is missing, when
-    fathom, stockfish or the tables are not there."""
-    parser.add_argument("--jobs", type=int, default=3)
+def parse_and_check(parser, jobs=True):
+    """The arguments (with --seed added, and --jobs unless `jobs` is false),
+    the tables' absolute path and a seeded generator; None, after saying what
+    is missing, when fathom, stockfish or the tables are not there."""
+    if jobs:
+        parser.add_argument("--jobs", type=int, default=3)
     parser.add_argument("--seed", type=int, default=1)
     args = parser.parse_args()
     tables = os.path.abspath(args.tables)

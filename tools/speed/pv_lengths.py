@@ -16,7 +16,8 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "lib"))
 
 from enginepipe import Ended, EnginePipe, TimedOut  # noqa: E402
-from speedsetup import bench_fens, speed_parser  # noqa: E402
+from project import bench_fens  # noqa: E402
+from speedsetup import speed_parser  # noqa: E402
 
 
 def last_pv(lines):

@@ -13,38 +13,39 @@ new engine process (a cold table). Prints one table of both.
 """
 import os
 import statistics
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "lib"))
 
-from speedsetup import bench_fens, speed_parser  # noqa: E402
+from enginepipe import Ended, EnginePipe, TimedOut  # noqa: E402
+from project import bench_fens  # noqa: E402
+from speedsetup import speed_parser  # noqa: E402
+
+ANSWER_TIMEOUT = 900.0  # one search; only a hung engine takes this long
 
 
 class Engine:
+    """The engine at a thread count; each request waits for its answer."""
+
     def __init__(self, path, threads):
-        self.p = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                  text=True, bufsize=1)
+        self.pipe = EnginePipe(path)
         self.send("uci", "uciok")
         self.send("setoption name Threads value %d" % threads)
 
     def send(self, line, until=None):
-        self.p.stdin.write(line + "\n")
-        self.p.stdin.flush()
-        lines = []
-        while until:
-            out = self.p.stdout.readline()
-            if not out:
-                sys.exit("smp_bench: the engine ended during '%s'" % line)
-            lines.append(out)
-            if out.startswith(until):
-                break
-        return lines
+        """The lines up to the first that starts with `until` (none without it)."""
+        try:
+            self.pipe.send(line)
+            if not until:
+                return []
+            return self.pipe.read_until(lambda l: l.startswith(until), ANSWER_TIMEOUT)
+        except (Ended, TimedOut) as failure:
+            self.pipe.close()
+            sys.exit("smp_bench: %s during '%s'" % (type(failure).__name__, line))
 
     def close(self):
-        self.send("quit")
-        self.p.wait()
+        self.pipe.close()
 
 
 def last_info(lines):

@@ -19,8 +19,8 @@ slows stockfish's bench more than Tarvex's searches, so that the medians'
 scale swings from hour to hour; each program's best run is the one least
 disturbed, and their ratio is the steadier figure.
 
-    tools/speed/speed.py [--runs 5] [--depth 9] [--only search|perft|eval] [--no-build]
-                   [--build-dir DIR] [--cmake-option -DTARVEX_NATIVE=ON]
+    tools/speed/speed.py [--runs 5] [--depth 9] [--only search|perft|eval ...] [--no-build]
+                   [--build-dir DIR] [--cmake-option -DTARVEX_NATIVE=ON] [--no-gauge]
 """
 import argparse
 import os
@@ -30,18 +30,10 @@ import subprocess
 import sys
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "lib"))
 
-
-def bench_positions():
-    """The ten FENs of the engine's "bench", read from its source."""
-    with open(os.path.join(ROOT, "driver", "bench.cpp")) as f:
-        text = f.read()
-    table = text[text.index("BenchPositions[] = {"):]
-    return re.findall(r'"([^"]+)"', table[:table.index("};")])
-
-
-BENCH_POSITIONS = bench_positions()
+from enginepipe import Ended, EnginePipe, TimedOut  # noqa: E402
+from project import ROOT, bench_fens  # noqa: E402
 
 PERFT_CASES = [
     ("startpos", 6),
@@ -50,39 +42,23 @@ PERFT_CASES = [
 SUMMARY = re.compile(r"Time: ([0-9.]+)\s+Nodes: ([0-9]+)")
 EVAL_RATE = re.compile(r"([0-9.]+) M evaluations/s")
 BENCH_RATE = re.compile(r"Nodes/second\s*:\s*([0-9]+)")
+ANSWER_TIMEOUT = 900.0  # one search or perft; only a hung engine takes this long
 
 
-class Engine:
-    """An engine process driven line by line."""
+def wait_for(engine, pattern):
+    """The match of the first line from the engine that holds the pattern;
+    ends the run when the engine ends or stays silent."""
+    try:
+        return pattern.search(engine.read_until(pattern.search, ANSWER_TIMEOUT)[-1])
+    except (Ended, TimedOut) as failure:
+        engine.close()
+        sys.exit(f"speed: {engine.command} {type(failure).__name__} while waiting for "
+                 f"{pattern.pattern!r}")
 
-    def __init__(self, command):
-        self.proc = subprocess.Popen([command], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     text=True, bufsize=1)
 
-    def send(self, line):
-        self.proc.stdin.write(line + "\n")
-        self.proc.stdin.flush()
-
-    def read_until(self, pattern):
-        """Lines up to and including the first one matching; the match."""
-        while True:
-            line = self.proc.stdout.readline()
-            if not line:
-                sys.exit(f"engine ended while waiting for {pattern.pattern!r}")
-            found = pattern.search(line)
-            if found:
-                return found
-
-    def ready(self):
-        self.send("isready")
-        self.read_until(re.compile(r"^readyok"))
-
-    def close(self):
-        try:
-            self.send("quit")
-        except BrokenPipeError:
-            pass
-        self.proc.wait(timeout=30)
+def ready(engine):
+    engine.send("isready")
+    wait_for(engine, re.compile(r"^readyok"))
 
 
 def build(build_dir, options):
@@ -94,30 +70,29 @@ def build(build_dir, options):
 
 def search_rate(tarvex, depth):
     """Nodes and seconds of the fixed-depth searches of the ten positions."""
-    engine = Engine(tarvex)
+    engine = EnginePipe(tarvex)
     nodes, seconds = 0, 0.0
-    for fen in BENCH_POSITIONS:
-        engine.send(f"position fen {fen}")
-        engine.send(f"go depth {depth}")
-        found = engine.read_until(SUMMARY)
+    for fen in bench_fens():
+        engine.send(f"position fen {fen}", f"go depth {depth}")
+        found = wait_for(engine, SUMMARY)
         seconds += float(found.group(1))
         nodes += int(found.group(2))
-        engine.read_until(re.compile(r"^bestmove"))
+        wait_for(engine, re.compile(r"^bestmove"))
     engine.close()
     return nodes, seconds
 
 
 def perft_time(command, is_stockfish):
     """Wall time of the perft cases in one process."""
-    engine = Engine(command)
+    engine = EnginePipe(command)
     done = re.compile(r"^Nodes searched" if is_stockfish else r"^Nodes: ")
     total = 0.0
     for position, depth in PERFT_CASES:
         engine.send(f"position {position}")
-        engine.ready()
+        ready(engine)
         start = time.perf_counter()
         engine.send(f"go perft {depth}" if is_stockfish else f"perft {depth}")
-        engine.read_until(done)
+        wait_for(engine, done)
         total += time.perf_counter() - start
     engine.close()
     return total
@@ -145,8 +120,10 @@ def main():
     parser.add_argument("--stockfish", default="/usr/games/stockfish")
     parser.add_argument("--reference-nps", type=float, default=1.1e6,
                         help="stockfish bench rate of the machine the aims were set on")
-    parser.add_argument("--only", choices=["search", "perft", "eval"],
-                        help="run one of the three measurements")
+    parser.add_argument("--only", choices=["search", "perft", "eval"], action="append",
+                        help="run this one of the three measurements (repeatable)")
+    parser.add_argument("--no-gauge", action="store_true",
+                        help="leave out stockfish's bench (and so the scaled figures)")
     args = parser.parse_args()
 
     if not args.no_build:
@@ -156,10 +133,10 @@ def main():
     have_stockfish = os.access(args.stockfish, os.X_OK)
 
     rates, ours, theirs, ratios, evals, gauges = [], [], [], [], [], []
-    wanted = lambda name: args.only in (None, name)
+    wanted = lambda name: not args.only or name in args.only
     for run in range(args.runs):
         line = f"run {run + 1}:"
-        if have_stockfish and args.only != "perft":
+        if have_stockfish and (wanted("search") or wanted("eval")) and not args.no_gauge:
             gauges.append(stockfish_bench_rate(args.stockfish))
             line += f"  stockfish bench {gauges[-1] / 1e6:.2f} M/s"
         if wanted("search"):

@@ -26,45 +26,8 @@ export TSAN_OPTIONS="halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}"
 
 "$build/unit_tests" --gtest_brief=1 --gtest_filter='SharedTable.*:ThreadedSearch.*:Tablebase.*'
 
-# The bench positions, each searched to depth 8 by four threads (with the
-# shared Syzygy tables when the build has Fathom), a few endings the helpers
-# probe the tables in, then a "go infinite" stopped during the search. Each
-# line waits for the answer to the one before.
-tables=$root/../shared/data/syzygy
-python3 - "$build/tarvex" "$root/driver/bench.cpp" "$tables" <<'EOF'
-import os, re, subprocess, sys, time
-engine, bench, tables = sys.argv[1], sys.argv[2], sys.argv[3]
-source = open(bench).read()
-fens = re.findall(r'"([^"]+ [wb] [^"]+)"', source[source.index("BenchPositions"):])
-p = subprocess.Popen([engine], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-
-def send(line, until=None):
-    p.stdin.write(line + "\n")
-    p.stdin.flush()
-    while until:
-        out = p.stdout.readline()
-        if not out:
-            sys.exit("tsan.sh: the engine ended during '%s'" % line)
-        if out.startswith(until):
-            return out
-
-greeting = []
-p.stdin.write("uci\n")
-p.stdin.flush()
-while not greeting or greeting[-1] != "uciok":
-    greeting.append(p.stdout.readline().strip())
-send("setoption name Threads value 4")
-if os.path.isdir(tables) and any("SyzygyPath" in g for g in greeting):
-    send("setoption name SyzygyPath value " + tables)
-    fens += ["8/8/8/4k3/8/8/3PK3/8 w - - 0 1", "8/8/3k4/8/8/8/1R6/3K2r1 w - - 0 1",
-             "8/8/8/3k4/8/2Q5/8/K7 w - - 0 1"]
-for fen in fens:
-    send("position fen " + fen)
-    print(fen, "->", send("go depth 8", "bestmove").strip(), flush=True)
-send("go infinite")
-time.sleep(1)
-send("stop", "bestmove")
-send("quit")
-sys.exit(p.wait())
-EOF
+# Four threads on each bench position and on a few endings with the shared
+# Syzygy tables, then a stopped "go infinite" (tools/stress/threaded_searches.py).
+"$root/tools/stress/threaded_searches.py" --engine "$build/tarvex" \
+  --tables "$root/../shared/data/syzygy"
 echo "tsan.sh: no reports"
