@@ -14,8 +14,6 @@ inline constexpr const char* ENGINE_NAME = "Tarvex";
 // The build passes the version, made from the project version in CMake.
 inline constexpr const char* ENGINE_VERSION = TARVEX_VERSION;
 
-
-
 // Reads lines from standard input and runs them until the program must end;
 // returns its exit status. The whole of main after start-up.
 int run_command_loop();

@@ -170,8 +170,7 @@ int64_t allocate_time(const SearchLimits& request) {
   const int64_t stop_time = now + share;
   if (UciMode) return stop_time;
   print_text("cur_time: %" PRId64 "    stop_time: %" PRId64 " \n", now, stop_time);
-  print_text("Using %" PRId64 ".%03" PRId64 "  secs out of %" PRId64 ".%03" PRId64
-             " time left\n",
+  print_text("Using %" PRId64 ".%03" PRId64 "  secs out of %" PRId64 ".%03" PRId64 " time left\n",
              share / 1000, share % 1000, left / 1000, left % 1000);
   return stop_time;
 }
@@ -234,11 +233,10 @@ void read_go_parameters(const char* args, GoRequest& go) {
       p = read_root_moves(p, request);
     }
   }
-  if (moves_to_go_text)
-    print_text("got %d from line %s\n", request.moves_to_go, moves_to_go_text);
+  if (moves_to_go_text) print_text("got %d from line %s\n", request.moves_to_go, moves_to_go_text);
   if (depth) ConsoleDepth = request.depth;
-  request.limited = request.own_clock || depth || request.nodes != 0 || request.mate != 0 ||
-                    movetime_given;
+  request.limited =
+      request.own_clock || depth || request.nodes != 0 || request.mate != 0 || movetime_given;
   if (LimitStrength) play_at_level(request);
 
   // The stop time: "movetime", the side to move's clock, or none for a

@@ -70,7 +70,7 @@ void print_line(int number, int depth, int score, int bound, const Move* moves) 
     print_moves(moves, depth);
   } else {
     print_text("%3d  %6d    %6" PRId64 "  %8" PRIu64 "    ", Worker.iteration_depth, score, time,
-                searched_nodes());
+               searched_nodes());
     print_moves(moves, std::min(int(Worker.iteration_depth), CONSOLE_PV_MOVES));
   }
   line_printer()("\n");

@@ -306,4 +306,3 @@ inline constexpr uint64_t POLL_INTERVAL = 8192;  // a power of two
 // Whether a node polls: the node counter, before the node counts itself,
 // is a multiple of POLL_INTERVAL.
 inline bool poll_due() { return (Worker.nodes & (POLL_INTERVAL - 1)) == 0; }
-
