@@ -313,6 +313,31 @@ TEST_F(Cutoffs, KillersAndHistory) {
   EXPECT_EQ(Worker.history_max, 24u);
 }
 
+// A new search clears the thread's search state in one reset, all but the
+// killers (which carry over until forgotten) and the thread's index.
+TEST_F(Cutoffs, NewSearchKeepsOnlyTheKillers) {
+  reset_search(START_FEN);
+  const Move a = move_of("g1f3");
+  record_cutoff(a, 8, 500);
+  Worker.nodes = 5;
+  Worker.sel_depth = 9;
+  Worker.lines_done = 2;
+  Worker.root_line[0] = a;
+  Worker.root_line_length = 1;
+  new_search();
+  EXPECT_EQ(Worker.nodes, 0u);
+  EXPECT_EQ(Worker.sel_depth, 0);
+  EXPECT_EQ(Worker.lines_done, 0);
+  EXPECT_EQ(Worker.root_line[0], 0u);
+  EXPECT_EQ(Worker.root_line_length, 0);
+  EXPECT_EQ(Worker.history[WHITE][move_from(a)][move_to(a)], 0u);
+  EXPECT_EQ(Worker.history_max, 0u);
+  EXPECT_EQ(Worker.killers[0].killer1, a) << "the killers carry over";
+  EXPECT_TRUE(is_main_thread());
+  forget_killers();
+  EXPECT_EQ(Worker.killers[0].killer1, 0u);
+}
+
 // ---------------------------------------------------------------- quiesce
 
 TEST_F(Quiescence, InCheck) {
