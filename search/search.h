@@ -196,9 +196,11 @@ inline bool is_main_thread() { return Worker.index == 0; }
 // ---- Shared by every search thread ---------------------------------------
 // The main thread writes these between searches, and only the stop flag and
 // the modes during one; the helpers only read them. The other shared state
-// is the transposition table (tt.h, written by every thread without a lock)
-// and the tablebase root filter (tablebase.cpp, written by the main thread
-// before the helpers start).
+// is the transposition table (tt.h, written by every thread without a lock),
+// the tablebase root filter (tablebase.cpp, written by the main thread
+// before the helpers start) and the loaded tables (tablebase.h, set between
+// searches). A level is part of the request (Limits.level_elo); only the
+// main thread chooses its line.
 
 // The request of the running search, as iterate() received it.
 inline SearchLimits Limits;
