@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "eval/attackmap.h"
 #include "movegen/attacks.h"
@@ -268,6 +269,8 @@ void start_search(const SearchLimits& request) {
 
 }  // namespace
 
+// Zero up to the killers: every member before them is plain data.
+static_assert(std::is_standard_layout_v<SearchWorker> && std::is_trivially_copyable_v<SearchWorker>);
 void SearchWorker::reset() {
   std::memset(static_cast<void*>(this), 0, offsetof(SearchWorker, killers));
 }
