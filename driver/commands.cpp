@@ -194,6 +194,9 @@ int run_command_loop() {
 }
 
 void dispatch_command(char* line) {
+  // The log holds each line as it runs: one that waited for a search's end
+  // comes after that search's answer.
+  debug_log_read(line, std::strlen(line));
   char word[WORD_SIZE];
   const char* args = split_word(line, word);
   if (!word[0]) return;  // a blank line names no command
@@ -201,11 +204,14 @@ void dispatch_command(char* line) {
   for (const Command& command : Commands) {
     if (!same_word(word, command.word)) continue;
     if (const char* fault = position_fault(command.needs)) {
-      if (command.refusal) print_uci("%s\n", command.refusal);
-      else print_text("%s\n", fault);
-    }
-    else
+      // "go perft" counts, like "perft": it gives the reason, not a move.
+      if (command.refusal && !(command.handler == go_command && go_perft_depth(line)))
+        print_uci("%s\n", command.refusal);
+      else
+        print_text("%s\n", fault);
+    } else {
       command.handler(line);
+    }
     return;
   }
   typed_move(line);

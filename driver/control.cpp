@@ -14,6 +14,7 @@
 #include "movegen/movestack.h"
 #include "movegen/perft.h"
 #include "platform/clock.h"
+#include "platform/debuglog.h"
 #include "platform/output.h"
 #include "platform/process.h"
 #include "position/moveinput.h"
@@ -184,9 +185,7 @@ SearchLimits driver_request() {
 
 // Word by word; a keyword counts only as a whole word, and its number is
 // the word after it. Words that are no parameter are passed over.
-void read_go_parameters(const char* args, GoRequest& go) {
-  go = GoRequest{};
-  SearchLimits& request = go.search;
+void read_go_parameters(const char* args, SearchLimits& request) {
   request = driver_request();
   const char* own_time = SideToMove == WHITE ? "wtime" : "btime";
   const char* other_time = SideToMove == WHITE ? "btime" : "wtime";
@@ -201,11 +200,7 @@ void read_go_parameters(const char* args, GoRequest& go) {
     const auto is = [&](const char* keyword) {
       return std::strlen(keyword) == length && std::memcmp(word, keyword, length) == 0;
     };
-    if (is("perft")) {
-      go.perft = true;
-      go.perft_depth = read_number(p);
-      return;  // a move-path count: the rest of the line does not matter
-    } else if (is("ponder")) {
+    if (is("ponder")) {
       request.mode |= SEARCH_PONDER;
     } else if (is("infinite")) {
       request.mode |= SEARCH_INFINITE;
@@ -250,11 +245,13 @@ void read_go_parameters(const char* args, GoRequest& go) {
   }
 }
 
+const char* go_perft_depth(const char* args) { return after_word(args, "perft"); }
+
 void go_command(const char* args) {
-  GoRequest go;
-  read_go_parameters(args, go);
-  if (go.perft) return divided_perft(go.perft_depth);
-  iterate(go.search);
+  if (const char* depth = go_perft_depth(args)) return divided_perft(read_number(depth));
+  SearchLimits request;
+  read_go_parameters(args, request);
+  iterate(request);
   // Pondering or infinite: hold the answer until "stop" or "ponderhit".
   while (SearchMode != 0 && ExitStatus < 0)
     if (input_line_wait(WAIT_TIMEOUT_MS)) handle_search_input();
@@ -279,37 +276,53 @@ bool stops_at_end_of_input() {
   return true;
 }
 
+// What a line read during a search asks for.
+enum class SearchLine { BLANK, STOP, PONDERHIT, QUIT, ISREADY, OTHER };
+
+SearchLine search_line_kind(const char* line) {
+  if (!*line) return SearchLine::BLANK;
+  if (starts_with_keyword(line, "stop")) return SearchLine::STOP;
+  if (starts_with_keyword(line, "ponderhit")) return SearchLine::PONDERHIT;
+  if (starts_with_keyword(line, "quit")) return SearchLine::QUIT;
+  if (starts_with_keyword(line, "isready")) return SearchLine::ISREADY;
+  return SearchLine::OTHER;
+}
+
 // Reads one line during a search and acts on it; true when the search must
 // stop.
 bool handle_search_input() {
   if (read_line(InputLine, INPUT_LINE_SIZE) < 0) return stops_at_end_of_input();
   const char* line = skip_space(InputLine);
-  if (!*line) return false;
-  if (starts_with_keyword(line, "stop")) {
+  const SearchLine kind = search_line_kind(line);
+  // A client's other lines wait for the search's answer: they run, and go
+  // into the debug log, after it.
+  if (kind == SearchLine::OTHER && UciMode) {
+    if (keep_pending_line(InputLine)) return false;
     SearchMode = 0;
     return true;
   }
-  if (starts_with_keyword(line, "ponderhit")) {
-    SearchMode &= ~SEARCH_PONDER;
-    return false;
+  debug_log_read(InputLine, std::strlen(InputLine));
+  switch (kind) {
+    case SearchLine::BLANK:
+      return false;
+    case SearchLine::STOP:
+      SearchMode = 0;
+      return true;
+    case SearchLine::PONDERHIT:
+      SearchMode &= ~SEARCH_PONDER;
+      return false;
+    case SearchLine::QUIT:
+      print_text("Quitting during think, bye\n");
+      ExitStatus = 0;
+      return true;
+    case SearchLine::ISREADY:
+      // A GUI may ask at any time; the answer must not wait for the search.
+      print_uci("readyok\n");
+      return false;
+    case SearchLine::OTHER:
+      break;
   }
-  if (starts_with_keyword(line, "quit")) {
-    print_text("Quitting during think, bye\n");
-    ExitStatus = 0;
-    return true;
-  }
-  // A GUI may ask at any time; the answer must not wait for the search.
-  if (starts_with_keyword(line, "isready")) {
-    print_uci("readyok\n");
-    return false;
-  }
-  // A client's other lines wait for the search's answer; at the console
-  // they are refused.
-  if (UciMode) {
-    if (keep_pending_line(line)) return false;
-    SearchMode = 0;
-    return true;
-  }
+  // At the console the other lines are refused.
   print_text("Unexpected command: %s\n", line);
   return false;
 }

@@ -31,17 +31,14 @@ inline bool LimitStrength;
 inline int32_t LevelElo;
 
 void go_command(const char* args);
-// A "go" line read: the search it asks for, or, when it names "perft", a
-// move-path count of that depth (nothing else of the line then counts).
-struct GoRequest {
-  SearchLimits search;
-  bool perft = false;
-  int32_t perft_depth = 0;
-};
-// Reads go's parameters word by word into `go`: the modes, limits and the
-// stop time from the parameters and the clock (printing the allocation at
-// the console). Sets the console's depth when the line gives one.
-void read_go_parameters(const char* args, GoRequest& go);
+// The depth text of a "go" line that asks for a perft count rather than a
+// search (its word "perft" anywhere: "go perft N"), or nullptr.
+const char* go_perft_depth(const char* args);
+// Reads go's parameters word by word into the request: the modes, limits
+// and the stop time from the parameters and the clock (printing the
+// allocation at the console). Sets the console's depth when the line gives
+// one.
+void read_go_parameters(const char* args, SearchLimits& request);
 // A request with nothing asked yet but the driver's caps.
 SearchLimits driver_request();
 void think_command(const char* args);

@@ -4,9 +4,6 @@
 // next look. The browser build feeds the same three calls from a queue.
 #pragma once
 
-#include <cstddef>
-
-#include "platform/debuglog.h"
 
 // The longest line kept: the rest of a longer line is dropped.
 inline constexpr int INPUT_LINE_SIZE = 4096;
@@ -31,13 +28,12 @@ inline char InputLine[INPUT_LINE_SIZE];
 // program ends with status 0.
 inline bool InputEnded;
 // The engine's line reader, for the command loop and the search's polls:
-// one line of input (without its line feed) into `buffer`, logged; returns
-// the number of characters stored. At most size - 1 are kept: the rest of a
+// one line of input (without its line feed) into `buffer`; returns the
+// number of characters stored. At most size - 1 are kept: the rest of a
 // longer line is read and dropped. At end of input it sets InputEnded and
 // returns -1.
 inline int read_line(char* buffer, int size) {
   const int count = input_read_line(buffer, size);
   if (count < 0) InputEnded = true;
-  else debug_log_read(buffer, size_t(count));
   return count;
 }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)); }
@@ -14,6 +15,16 @@ const char* skip_space(const char* p) {
 const char* skip_word(const char* p) {
   while (*p && !is_space(*p)) ++p;
   return p;
+}
+
+const char* after_word(const char* text, const char* word) {
+  const size_t length = std::strlen(word);
+  for (const char* p = skip_space(text); *p; p = skip_space(p)) {
+    const char* end = skip_word(p);
+    if (size_t(end - p) == length && std::memcmp(p, word, length) == 0) return end;
+    p = end;
+  }
+  return nullptr;
 }
 
 bool starts_with_keyword(const char* text, const char* keyword) {

@@ -45,6 +45,13 @@ const char* bound_text(int bound) {
   return "";
 }
 
+// A root line's expectation: certain for a draw that the rules or the
+// tables settle at the root, from the score otherwise.
+WinDrawLoss line_win_draw_loss(int score, const Move* moves) {
+  if (settled_root_draw(moves[0] == 0)) return {0, 1000, 0};
+  return win_draw_loss(score, board_material());
+}
+
 }  // namespace
 
 void print_line(int number, int depth, int score, int bound, const Move* moves) {
@@ -60,7 +67,7 @@ void print_line(int number, int depth, int score, int bound, const Move* moves) 
       print_uci(" score cp %d", score);
     print_uci("%s", bound_text(bound));
     if (ShowWdl) {
-      const WinDrawLoss wdl = win_draw_loss(score, board_material());
+      const WinDrawLoss wdl = line_win_draw_loss(score, moves);
       print_uci(" wdl %d %d %d", wdl.win, wdl.draw, wdl.loss);
     }
     print_uci(" nodes %" PRIu64 " nps %" PRIu64 " hashfull %d", nodes,

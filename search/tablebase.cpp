@@ -31,6 +31,8 @@ bool tb_root_excludes(Move move) {
   return true;
 }
 
+bool tb_root_draw() { return Root.on && Root.score == 0; }
+
 int tb_reported_score(int score) {
   if (!Root.on || std::abs(score) > MATE_BAND) return score;
   return Root.score;

@@ -53,6 +53,9 @@ inline bool tb_probe_score(int& score) {
 void tb_filter_root();
 // Whether a root move is left out by the filter.
 bool tb_root_excludes(Move move);
+// Whether the filter found the root a table draw (a cursed win or blessed
+// loss included): every root line it keeps is one.
+bool tb_root_draw();
 // The score to print for a root line: the table's score for the root,
 // unless the search has found a real mate; the search's own score when the
 // root is not in the tables.

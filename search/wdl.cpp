@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "movegen/attacks.h"
+#include "movegen/movegen.h"
+#include "movegen/movestack.h"
 #include "position/board.h"
 #include "search/search.h"
+#include "search/tablebase.h"
 
 namespace {
 
@@ -40,4 +44,30 @@ WinDrawLoss win_draw_loss(int score, int material) {
   const int win = int(std::lround(1000 / (1 + std::exp((a - s) / b))));
   const int loss = std::min(int(std::lround(1000 / (1 + std::exp((a + s) / b)))), 1000 - win);
   return {win, 1000 - win - loss, loss};
+}
+
+bool dead_drawn_material() {
+  int minors = 0;
+  bool knights = false;
+  int colours = 0;  // bit c: a bishop on a square of colour c
+  for (int side = WHITE; side <= BLACK; ++side) {
+    for (const int kind : {PAWN, ROOK, QUEEN})
+      FOR_EACH_PIECE(side * 8 + kind, sq) return false;
+    FOR_EACH_PIECE(side * 8 + KNIGHT, sq) {
+      ++minors;
+      knights = true;
+    }
+    FOR_EACH_PIECE(side * 8 + BISHOP, sq) {
+      ++minors;
+      colours |= 1 << ((file_of(sq) + rank_of(sq)) & 1);
+    }
+  }
+  return minors <= 1 || (!knights && colours != 3);
+}
+
+bool settled_root_draw(bool no_move_searched) {
+  if (tb_root_draw() || dead_drawn_material()) return true;
+  if (!no_move_searched || in_check(SideToMove)) return false;
+  restart_move_list();
+  return !first_legal_move();
 }

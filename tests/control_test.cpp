@@ -7,6 +7,7 @@
 
 #include "driver/commands.h"
 #include "driver/control.h"
+#include "driver/text.h"
 #include "movegen/perft.h"
 #include "platform/clock.h"
 #include "search/search.h"
@@ -113,16 +114,15 @@ TEST_F(Report, AllocationInUciModePrintsNothing) {
   UciMode = false;
 }
 
-// What a "go" line's parameters ask for, and the search among it.
-GoRequest Go;
-const SearchLimits& Request = Go.search;
+// The request of a "go" line's parameters.
+SearchLimits Request;
 
-// Reads the parameters of a "go" line into Go and returns what that
+// Reads the parameters of a "go" line into Request and returns what that
 // printed.
 std::string go_parameters(const char* args) {
   UciMode = true;  // no allocation lines
   testing::internal::CaptureStdout();
-  read_go_parameters(args, Go);
+  read_go_parameters(args, Request);
   UciMode = false;
   return testing::internal::GetCapturedStdout();
 }
@@ -264,9 +264,10 @@ TEST_F(GoParameters, WordsInAnyOrder) {
   set_position(START_FEN);
   const int saved_depth = ConsoleDepth;
   for (const GoCase& c : GoCases) {
+    const char* perft = go_perft_depth(c.line);
+    EXPECT_EQ(perft ? read_number(perft) : -1, c.perft) << c.line;
+    if (perft) continue;
     go_parameters(c.line);
-    EXPECT_EQ(Go.perft ? Go.perft_depth : -1, c.perft) << c.line;
-    if (Go.perft) continue;
     EXPECT_EQ(Request.depth, c.depth) << c.line;
     EXPECT_EQ(Request.nodes, c.nodes) << c.line;
     EXPECT_EQ(Request.mate, c.mate) << c.line;

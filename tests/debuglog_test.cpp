@@ -87,6 +87,42 @@ TEST_F(DebugLog, RefusedPathKeepsTheOldLog) {
                              ">> setoption name Debug Log File\n");
 }
 
+// Lines that come during a search and wait for its answer are logged when
+// they run, after the answer. Opened during a search, the log starts with
+// the line after the opening one and holds the answers to them; emptied
+// during one, it ends with the emptying line: a "stop" sent behind it acts
+// at once, so it ran, and is logged, before.
+TEST_F(DebugLog, LogsLinesWhenTheyRun) {
+  type("uci");
+  const std::string open = "setoption name Debug Log File value " + path_;
+  const std::string position = "position fen 4k3/8/8/8/8/8/8/R3K3 w - - 0 1";
+  feed_input("go infinite\n" + open + "\n" + position + "\ngo depth 3\nstop\n");
+  close_input();  // the search of "go depth 3" runs to its depth
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run_command_loop(), 0);
+  testing::internal::GetCapturedStdout();
+  const std::string log = file_text();
+  EXPECT_EQ(log.rfind(">> " + position + "\n>> go depth 3\n<< info depth ", 0), 0u) << log;
+  EXPECT_EQ(log.find("\n<< bestmove "), log.rfind("\n<< ")) << log;
+  EXPECT_EQ(log.find("stop"), std::string::npos) << log;
+}
+
+TEST_F(DebugLog, EndsWithTheLineThatEmptiesIt) {
+  type("uci");
+  type("setoption name Debug Log File value " + path_);
+  const std::string empty = "setoption name Debug Log File value <empty>";
+  feed_input("go infinite\n" + empty + "\nposition startpos\ngo depth 1\nstop\n");
+  close_input();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(run_command_loop(), 0);
+  testing::internal::GetCapturedStdout();
+  const std::string log = file_text();
+  EXPECT_EQ(log.rfind(">> go infinite\n>> stop\n<< info depth ", 0), 0u) << log;
+  EXPECT_EQ(log.find("\n<< bestmove "), log.rfind("\n<< ")) << log;
+  const std::string last = "\n>> " + empty + "\n";
+  EXPECT_EQ(log.find(last), log.size() - last.size()) << log;
+}
+
 // Pieces of a written line join into one; a read line or closing the log
 // ends a written line left unfinished.
 TEST_F(DebugLog, KeepsWholeLines) {

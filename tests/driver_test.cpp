@@ -298,14 +298,20 @@ TEST_F(Dispatch, CommandsCheckWhatTheyNeed) {
   run("position fen 8/8/8/8/8/8/8/K7 w - - 0 1");
   const std::string kings = "position cannot be used: it needs exactly one king of each side\n";
   for (const char* line : {"moves", "evasions", "captures", "attacks", "hung", "eval", "perft 1",
-                           "move a1a2"})
+                           "go perft 1", "move a1a2"})
     EXPECT_EQ(run(line), kings) << line;
   EXPECT_EQ(run("go depth 1"), "bestmove 0000\n");
 
   run("position fen 4k3/8/8/8/8/8/4R3/4K3 w - - 0 1");
   const std::string check = "position cannot be used: the side not to move is in check\n";
-  for (const char* line : {"perft 1", "move e1d1"}) EXPECT_EQ(run(line), check) << line;
+  for (const char* line : {"perft 1", "go perft 2", "move e1d1"}) EXPECT_EQ(run(line), check) << line;
   EXPECT_EQ(run("go"), "bestmove 0000\n");
+
+  // A client reads the reason as a UCI line; "go perft" still gives no move.
+  run("uci");
+  run("position fen kk6/8/8/8/8/8/8/K7 w - - 0 1");
+  EXPECT_EQ(run("go perft 1"), "info string " + kings);
+  EXPECT_EQ(run("go depth 1"), "bestmove 0000\n");
 }
 
 // Knight shuffles keep the position legal for ever; the game history must

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "driver/diagnostics.h"
@@ -677,4 +678,54 @@ TEST(WinDrawLossModel, SplitsAThousandAndRisesWithTheScore) {
   EXPECT_EQ(win_draw_loss(5 - MATE_SCORE, 40).loss, 1000);
   set_position(START_FEN);
   EXPECT_EQ(board_material(), 78);
+}
+
+namespace {
+
+using Reporting = EngineTest;
+
+// The wdl fields of every progress line of "go depth 3" in a position.
+std::vector<std::string> reported_wdl(const char* fen, const std::string& go = "go depth 3") {
+  run("uci");
+  run("setoption name UCI_ShowWDL value true");
+  run(std::string("position fen ") + fen);
+  std::vector<std::string> fields;
+  const std::string out = run(go);
+  for (size_t at = out.find(" wdl "); at != std::string::npos; at = out.find(" wdl ", at + 1)) {
+    const size_t end = out.find(" nodes ", at);
+    fields.push_back(out.substr(at + 5, end - at - 5));
+  }
+  return fields;
+}
+
+}  // namespace
+
+// A draw that the rules settle at the root is certain on every line, whatever
+// the score says (two bishops on one colour cannot mate); a live root keeps
+// the model's shares, a score of 0 too.
+TEST_F(Reporting, SettledDrawsAreCertain) {
+  const struct {
+    const char* fen;
+    bool settled;
+  } cases[] = {
+      {"7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", true},        // stalemated
+      {"8/8/4k3/8/8/3K4/8/8 w - - 0 1", true},         // K v K
+      {"8/8/4k3/8/8/3KN3/8/8 b - - 0 1", true},        // a lone knight
+      {"8/8/3bk3/8/8/3KB3/8/8 w - - 0 1", true},       // bishops on one colour
+      {"8/8/4k3/3b4/2B5/3K4/4B3/8 w - - 0 1", true},   // three of them, score above 0
+      {"8/8/5k2/3n4/8/2K1N3/8/8 w - - 0 1", false},    // knights can mate
+      {"8/8/2b1k3/8/8/3KB3/8/8 w - - 0 1", false},     // bishops on both colours
+      {"8/8/5k2/3r4/8/2K1R3/8/8 w - - 0 1", false},    // a 0 of a live position
+      {"7k/5Q2/6K1/8/8/8/8/8 w - - 0 1", false},       // mates in one
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> fields = reported_wdl(c.fen);
+    ASSERT_FALSE(fields.empty()) << c.fen;
+    for (const std::string& wdl : fields) EXPECT_EQ(wdl == "0 1000 0", c.settled) << wdl << " in " << c.fen;
+  }
+  // Depth 0 searches nothing: only a root without moves can be stalemated.
+  EXPECT_EQ(reported_wdl("7k/5Q2/6K1/8/8/8/8/8 w - - 0 1", "go depth 0"),
+            std::vector<std::string>{"92 816 92"});
+  EXPECT_EQ(reported_wdl("8/8/4k3/8/8/3K4/8/8 w - - 0 1", "go depth 0"),
+            std::vector<std::string>{"0 1000 0"});
 }

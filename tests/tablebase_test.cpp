@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -373,6 +374,37 @@ TEST_F(Tablebase, SearchReportsTheTableScoreAndTbhits) {
           << out;
     }
   }
+}
+
+// With UCI_ShowWDL, a table draw at the root (a win the fifty-move rule
+// turns into a draw included) is a certain draw; a table win is a certain
+// win, and a "searchmoves" list of only losing moves leaves the filter out,
+// so the model speaks.
+TEST_F(Tablebase, TableDrawsAreCertainDraws) {
+  load(TABLE_PATH);
+  run("uci");
+  run("setoption name UCI_ShowWDL value true");
+  const struct {
+    const char* position;
+    const char* go;
+    const char* wdl;
+  } cases[] = {
+      {"8/8/5k2/3r4/8/2K1R3/8/8 w - - 0 1", "go depth 4", " wdl 0 1000 0 "},
+      {"8/8/8/8/8/8/1k6/R3K3 w - - 99 80", "go depth 4", " wdl 0 1000 0 "},
+      {"8/8/8/8/8/8/1k6/R3K3 w - - 0 1", "go depth 4", " wdl 1000 0 0 "},
+  };
+  for (const auto& c : cases) {
+    run(std::string("position fen ") + c.position);
+    const std::string out = run(c.go);
+    EXPECT_TRUE(std::regex_search(out, std::regex("info depth 4 .*" + std::string(c.wdl))))
+        << c.position << "\n" << out;
+    for (size_t at = out.find(" wdl "); at != std::string::npos; at = out.find(" wdl ", at + 1))
+      EXPECT_EQ(out.compare(at, std::strlen(c.wdl), c.wdl), 0) << c.position << "\n" << out;
+  }
+  run("position fen 8/8/5k2/3r4/8/2K1R3/8/8 w - - 0 1");
+  const std::string out = run("go depth 4 searchmoves e3e6");
+  EXPECT_NE(out.find(" wdl "), std::string::npos) << out;
+  EXPECT_EQ(out.find(" wdl 0 1000 0 "), std::string::npos) << out;
 }
 
 }  // namespace

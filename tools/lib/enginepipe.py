@@ -49,19 +49,27 @@ class TimedOut(Exception):
 class EnginePipe:
     def __init__(self, command, stderr=subprocess.DEVNULL):
         """Starts the command; its standard error is dropped unless `stderr`
-        says otherwise (None: this process's own)."""
+        says otherwise (None: this process's own; subprocess.PIPE: its lines
+        are kept in self.stderr)."""
         self.command = command
         self.process = subprocess.Popen(command_words(command), stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, stderr=stderr,
                                         text=True, bufsize=1, errors="replace")
         self.lines = queue.Queue()
         self.ended = False
+        self.stderr = []
         threading.Thread(target=self._read, daemon=True).start()
+        if stderr == subprocess.PIPE:
+            threading.Thread(target=self._read_stderr, daemon=True).start()
 
     def _read(self):
         for line in iter(lambda: self.process.stdout.readline(MAX_LINE), ""):
             self.lines.put((time.monotonic(), line.rstrip("\r\n")))
         self.lines.put((time.monotonic(), None))
+
+    def _read_stderr(self):
+        for line in iter(lambda: self.process.stderr.readline(MAX_LINE), ""):
+            self.stderr.append(line.rstrip("\r\n"))
 
     def send(self, *lines):
         """Writes the lines; returns the monotonic time just after the write."""
@@ -98,6 +106,13 @@ class EnginePipe:
 
     def exit_status(self):
         return self.process.poll()
+
+    def close_input(self):
+        """Ends the program's standard input, as a script that has said all it had to."""
+        try:
+            self.process.stdin.close()
+        except OSError:
+            pass
 
     def close(self, grace=2.0):
         """Asks the program to quit, then kills it if it lingers."""

@@ -6,15 +6,21 @@ Each round starts a fresh engine with its own seed and runs a random
 sequence of `uci`, `isready`, `ucinewgame`, `setoption` (every announced
 option, with good, out-of-range and garbage values, also during searches),
 positions (start position, random games, Chess960 starts, small endings,
-en-passant squares, long move lists, broken FENs), every form of `go`
+en-passant squares, long move lists, broken FENs, a queen or more against a
+bare king), every form of `go`
 (depth, nodes, movetime, clocks, mate, infinite, ponder, searchmoves,
 perft) and lines written several at a time. It checks that every line is a
 UCI message, every bestmove, ponder and pv move is legal (Debian's
-stockfish lists the legal moves), a bestmove answers every go in time,
-readyok answers isready within 2 s, mate scores match their pv, multipv
-lines are numbered without gaps, perft counts equal stockfish's, a
-tablebase win is kept (Debian's fathom judges), and the engine neither
-crashes, hangs nor writes to stderr.
+stockfish lists the legal moves), a bestmove answers every go in time (a
+"go depth N", N <= 12, with a queen or more against a bare king within
+30 s), readyok answers isready within 2 s, mate scores match their pv,
+multipv lines are numbered without gaps and those of one depth come best
+first (but for a score with a bound), a draw that the rules or the tables
+settle at the root (stalemate, material no side can mate with, a table
+draw) has "wdl 0 1000 0" and no other position has, perft counts equal
+stockfish's, "go perft" on an unusable board gives the reason and no
+bestmove, a tablebase win is kept (Debian's fathom judges), and the engine
+neither crashes, hangs nor writes to stderr.
 
 Usage:
   random_client.py [--engine build/tarvex] [--rounds N] [--minutes M]
@@ -27,20 +33,19 @@ round's transcript (the lines sent, with their times) to DIR.
 import argparse
 import multiprocessing
 import os
-import queue
 import random
 import re
+import shlex
 import shutil
 import subprocess
 import sys
-import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(1, os.path.join(HERE, "..", "lib"))
 import chess960  # noqa: E402
 import chessboard  # noqa: E402
-from enginepipe import Stockfish  # noqa: E402
+from enginepipe import Ended, EnginePipe, Stockfish, TimedOut  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
 TABLES = os.path.abspath(os.path.join(ROOT, "..", "shared", "data", "syzygy"))
@@ -51,7 +56,7 @@ MOVE = re.compile(r"^[a-h][1-8][a-h][1-8][qrbn]?$")
 PERFT_LINE = re.compile(r"^([a-h][1-8][a-h][1-8][qrbn]?): (\d+)$")
 INT_FIELDS = {"depth", "seldepth", "time", "nodes", "multipv", "currmovenumber",
               "hashfull", "nps", "tbhits", "sbhits", "cpuload"}
-MAX_LINE = 1 << 16
+UNUSABLE = "position cannot be used: "
 KEPT_AFTER = {"Win": "Loss", "CursedWin": "BlessedLoss", "Draw": "Draw",
               "BlessedLoss": "CursedWin", "Loss": "Win"}
 RANK = {"Win": 2, "CursedWin": 1, "Draw": 0, "BlessedLoss": -1, "Loss": -2}
@@ -59,53 +64,34 @@ RANK = {"Win": 2, "CursedWin": 1, "Draw": 0, "BlessedLoss": -1, "Loss": -2}
 
 # ---------------------------------------------------------------- the engine
 
-class Engine:
-    """The engine as a child process: stdout lines with arrival times, stderr kept."""
+class Engine(EnginePipe):
+    """The engine under test: its standard error kept, every line sent noted in the
+    round's transcript with its time."""
 
     def __init__(self, path, transcript):
-        self.process = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE, text=True, bufsize=1,
-                                        errors="replace")
-        self.lines = queue.Queue()
-        self.stderr = []
+        super().__init__(shlex.quote(path), stderr=subprocess.PIPE)
         self.transcript = transcript
         self.start = time.monotonic()
-        self.closed = False
-        threading.Thread(target=self._read, daemon=True).start()
-        threading.Thread(target=self._read_err, daemon=True).start()
 
-    def _read(self):
-        for line in iter(lambda: self.process.stdout.readline(MAX_LINE), ""):
-            self.lines.put((time.monotonic(), line.rstrip("\r\n")))
-        self.lines.put((time.monotonic(), None))
-
-    def _read_err(self):
-        for line in iter(lambda: self.process.stderr.readline(MAX_LINE), ""):
-            self.stderr.append(line.rstrip("\n"))
-
-    def send(self, lines):
+    def write(self, lines):
+        """Sends the lines; the time they were sent, or None when the engine is gone."""
         stamp = time.monotonic()
         for line in lines:
             self.transcript.append((stamp - self.start, line))
         try:
-            self.process.stdin.write("".join(line + "\n" for line in lines))
-            self.process.stdin.flush()
-        except (BrokenPipeError, OSError, ValueError):
+            self.send(*lines)
+        except Ended:
             return None
         return stamp
 
-    def close_input(self):
-        try:
-            self.process.stdin.close()
-        except OSError:
-            pass
-        self.closed = True
-
     def get(self, timeout):
+        """The next line as (arrival time, text), text None at the end; None on a time-out."""
         try:
-            return self.lines.get(timeout=max(0.0, timeout))
-        except queue.Empty:
+            return self.read(timeout)
+        except TimedOut:
             return None
+        except Ended:
+            return time.monotonic(), None
 
     def kill(self):
         if self.process.poll() is None:
@@ -206,6 +192,33 @@ def random_ending(rng, pieces):
                                 fifty, rng.randint(1, 80))
 
 
+# A queen or more against a bare king: a search to a depth finds the mate
+# long before the depth and must still answer in time (the first three drove
+# searches of minutes).
+LOPSIDED_FENS = ["4k3/8/8/8/8/8/PPP5/RNBQKBNR w KQ - 0 1", "4k3/8/8/8/8/8/8/QQ2K3 w - - 0 1",
+                 "7Q/Q5K1/8/2k5/8/8/8/8 b - - 0 1"]
+LOPSIDED_MEN = ["Q", "Q", "QQ", "QR", "QB", "QN", "QP", "QQQ", "QRBN", "QPPP"]
+LOPSIDED_DEPTH_SECONDS = 30.0  # what a "go depth N" (N <= 12) there may take, generously
+
+
+def lopsided_fen(rng):
+    """A legal FEN of a queen or more against a bare king, either side to move."""
+    if rng.random() < 0.3:
+        return rng.choice(LOPSIDED_FENS)
+    men = rng.choice(LOPSIDED_MEN)
+    strong_white = rng.random() < 0.5
+    while True:
+        board = ["."] * 64
+        for sq, c in zip(rng.sample(range(64), 2), "Kk"):
+            board[sq] = c
+        for piece in men:
+            empty = [sq for sq in range(64) if board[sq] == "." and (piece != "P" or 8 <= sq < 56)]
+            board[rng.choice(empty)] = piece if strong_white else piece.lower()
+        white = rng.random() < 0.5
+        if chessboard.looks_legal(board, white):
+            return "%s %s - - 0 1" % (chessboard.placement(board), "w" if white else "b")
+
+
 def opponent_in_check_fen(rng):
     """A FEN whose side not to move stands in check (the engine must refuse it)."""
     while True:
@@ -232,8 +245,8 @@ GARBAGE_FENS = [
 def make_position(rng, ref, state):
     """A random position command and the Pos it leaves (sound or not)."""
     kind = rng.choices(["start", "walk", "fenwalk", "960", "ending", "ep", "long",
-                        "badmove", "garbage", "oppcheck", "moves_only"],
-                       [8, 14, 12, 10, 12, 6, 4, 3, 2, 2, 3])[0]
+                        "badmove", "garbage", "oppcheck", "moves_only", "lopsided"],
+                       [8, 14, 12, 10, 12, 6, 4, 3, 2, 2, 3, 6])[0]
     c960 = state.opts.get("uci_chess960") == "true"
     if kind == "960" and not c960:
         kind = "walk"
@@ -289,6 +302,10 @@ def make_position(rng, ref, state):
         sent = Pos(p.base, p.moves + [bad] + ["e2e4", "d7d5"], c960=c960, note="badmove")
         sent.effective = p  # the list stops at the bad move
         return sent
+    if kind == "lopsided":
+        p = Pos("fen " + lopsided_fen(rng), c960=c960, note=kind)
+        p.lopsided = True
+        return p
     if kind == "garbage":
         return Pos("fen " + rng.choice(GARBAGE_FENS), sound=False, c960=c960, note="garbage")
     if kind == "oppcheck":
@@ -404,6 +421,20 @@ class GoRecord:
         self.max_time = None  # seconds the go may take without stop, or None
         self.perft = params.get("perft")
         self.perft_lines = []
+        # a plain "go depth N" (N <= 12) in a position of a queen or more against a bare king
+        self.lopsided = lopsided_depth_search(params, pos)
+
+
+def lopsided_depth_search(params, pos):
+    return getattr(pos, "lopsided", False) and set(params) == {"depth"} and params["depth"] <= 12
+
+
+def score_order(score):
+    """A reported score as a number that orders them: a nearer mate ranks higher."""
+    kind, value = score
+    if kind == "cp":
+        return value
+    return 10 ** 6 - value if value > 0 else -10 ** 6 - value
 
 
 def go_budget(params, state, pos, pondered=False):
@@ -426,7 +457,9 @@ def go_budget(params, state, pos, pondered=False):
             share += t / 100.0  # a ponder search's share, kept after ponderhit
         bounds.append(share / 1000.0)
     limited = bool(bounds)
-    if "depth" in params and params["depth"] <= 12:
+    if lopsided_depth_search(params, pos):
+        bounds.append(LOPSIDED_DEPTH_SECONDS)
+    elif "depth" in params and params["depth"] <= 12:
         bounds.append(60.0)
     if "nodes" in params and params["nodes"] <= 3000000:
         bounds.append(60.0)
@@ -500,6 +533,12 @@ class Round:
                 self.options[m.group(1)] = (m.group(2), m.group(3))
             return
         if words[0] == "info" and len(words) > 1 and words[1] == "string":
+            if self.pending and self.pending[0].perft is not None and \
+                    line.startswith("info string " + UNUSABLE):
+                g = self.pending.pop(0)
+                g.done = stamp  # go perft on an unusable board: the reason, and no more
+                if g.pos is not None and g.pos.sound:
+                    self.fault("go perft refused a sound position: %r in %s" % (line, g.pos.command()))
             return
         if not self.pending:
             if self.quitting:
@@ -509,11 +548,11 @@ class Round:
             return
         g = self.pending[0]
         if g.perft is not None:
-            if words[0] == "bestmove" and g.pos is not None and not g.pos.sound:
-                g.done = stamp  # an unusable position: go answers "bestmove 0000"
+            if words[0] == "bestmove":
+                g.done = stamp
                 self.pending.pop(0)
-                if words[1:] != ["0000"]:
-                    self.fault("go perft on an unusable position answered %r" % line)
+                self.fault("go perft answered %r (an unusable board gives its reason, no bestmove)"
+                           % line)
                 return
             if PERFT_LINE.match(line) or line.startswith("Nodes searched:"):
                 g.perft_lines.append(line)
@@ -553,7 +592,7 @@ class Round:
 
     def send(self, lines):
         self.counts["commands"] += len(lines)
-        stamp = self.engine.send(lines)
+        stamp = self.engine.write(lines)
         if stamp is None:
             self.dead = True
         return stamp
@@ -586,6 +625,7 @@ class Round:
         if not pos.sound:
             return
         fen, check, moves = self.legal(pos, ())
+        self.check_wdl(g, self.settled_draw(g, fen, check, moves))
         best = g.best[0]
         if not moves:
             if best != "0000":
@@ -612,10 +652,46 @@ class Round:
         if g.tb and "searchmoves" not in g.params:
             self.check_tb(g, fen, best)
 
+    def settled_draw(self, g, fen, check, moves):
+        """Whether the rules or the tables settle the root as a draw: a stalemate,
+        material with which no side can mate, a table draw (a cursed win or
+        blessed loss included). None when the client cannot tell."""
+        if not moves:
+            return not check
+        board = chessboard.parse_placement(fen.split()[0])
+        if chessboard.insufficient_material(board):
+            return True
+        if not g.tb or sum(c != "." for c in board) > 4 or fen.split()[2] != "-":
+            return False
+        if "searchmoves" in g.params:
+            return None  # a list of only losing moves is searched as given
+        result = fathom_wdl(fen)
+        return None if result is None else result in ("Draw", "CursedWin", "BlessedLoss")
+
+    def check_wdl(self, g, settled):
+        """A settled draw is "wdl 0 1000 0" on every line; nothing else ever is."""
+        if settled is None:
+            return
+        counted = False
+        for _, line in g.infos:
+            f, err = parse_info(line.split())
+            if err or f is None or "wdl" not in f:
+                continue
+            if settled and not counted:
+                counted = True
+                self.counts["wdl_draws"] = self.counts.get("wdl_draws", 0) + 1
+            if (f["wdl"] == (0, 1000, 0)) != settled:
+                self.fault("%s: %r in %s (go %r)" % (
+                    "a settled draw without wdl 0 1000 0" if settled else
+                    "wdl 0 1000 0 in a live position", line, g.pos.command(), g.line))
+                return
+
     def check_infos(self, g, root_moves):
         # multipv lines come in blocks 1, 2, ..., k (a line of the block that
-        # was not searched again may carry the depth before)
+        # was not searched again may carry the depth before); the lines of one
+        # depth in a block are best first, but for a score with a bound
         by_depth, order, last, seq = {}, [], 0, []
+        block, misordered = [], False
         for _, line in g.infos:
             f, err = parse_info(line.split())
             if err or f is None:
@@ -625,6 +701,16 @@ class Round:
                 self.check_pv(g, f)
             if "multipv" in f and "pv" in f:
                 n = f["multipv"]
+                if n == 1:
+                    block = []
+                if "score" in f and "bound" not in f:
+                    key = score_order(f["score"])
+                    worse = [l for d, k, l in block if d == f.get("depth") and k < key]
+                    if worse and not misordered:
+                        misordered = True
+                        self.fault("multipv lines out of order: %r after %r (go %r, MultiPV %d) in %s"
+                                   % (line, worse[0], g.line, g.multipv, g.pos.command()))
+                    block.append((f.get("depth"), key, line))
                 seq.append(n)
                 if n != 1 and n > last + 1:
                     self.fault("multipv %d after multipv %d (sequence %s) (go %r, MultiPV %d) in %s"
@@ -808,6 +894,9 @@ class Round:
         form = rng.choices(["depth", "nodes", "movetime", "clock", "mate", "infinite",
                             "ponder", "plain", "perft", "mixed"],
                            [14, 10, 12, 16, 5, 8, 8, 3, 8, 6])[0]
+        if getattr(pos, "lopsided", False) and rng.random() < 0.6:
+            params["depth"] = rng.randint(1, 12)
+            return "go depth %d" % params["depth"], params, "self"
         if form == "perft":
             n = rng.choice([1, 1, 2, 2, 3, 3, 4, 0])
             params["perft"] = n
@@ -954,6 +1043,9 @@ class Round:
         if g.done is None and not self.dead:
             if g.stop_sent is not None:
                 self.fault("no bestmove within 10 s of stop: %r" % line)
+            elif g.lopsided:
+                self.fault("%r unanswered within %.0f s in a queen or more against a bare king: %s"
+                           % (line, LOPSIDED_DEPTH_SECONDS, g.pos.command()))
             else:
                 self.fault("no bestmove within %.1f s (limit %.2f s + 2 s): %r" % (
                     limit - t0, g.max_time or 0, line))
@@ -1045,6 +1137,10 @@ class Round:
             return self.end()
         self.uci = True
         # ignore the banner / answers before uci: grammar applies from here on
+        if "UCI_ShowWDL" in self.options and rng.random() < 0.3:
+            wdl = "setoption name UCI_ShowWDL value true"  # as an analysis GUI starts
+            self.send([wdl])
+            self.apply_option(wdl)
         for _ in range(rng.randint(8, 30)):
             if self.dead:
                 break
