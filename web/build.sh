@@ -50,11 +50,12 @@ cp "$out/cmake-single/tarvex-single.js" "$out/cmake-single/tarvex-single.wasm" "
 
 # The page and its libraries.
 rm -rf "$out/js" "$out/lib"
-mkdir -p "$out/js" "$out/lib/chess.js" "$out/lib/cm-chessboard"
+mkdir -p "$out/js" "$out/lib/chess.js" "$out/lib/cm-chessboard" "$out/lib/pgn-parser"
 cp "$web/index.html" "$web/style.css" "$web/engine-worker.js" "$out/"
 cp "$web"/js/*.js "$out/js/"
 modules=$npm_dir/node_modules
 cp "$modules/chess.js/dist/esm/chess.js" "$modules/chess.js/LICENSE" "$out/lib/chess.js/"
 cp -r "$modules/cm-chessboard/src" "$modules/cm-chessboard/assets" "$modules/cm-chessboard/LICENSE" \
   "$out/lib/cm-chessboard/"
+cp "$modules/@mliebelt/pgn-parser/lib/index.umd.js" "$modules/@mliebelt/pgn-parser/LICENSE" "$out/lib/pgn-parser/"
 echo "build.sh: built the browser edition in $out (serve it with web/serve.sh)"

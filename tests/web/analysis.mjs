@@ -49,22 +49,24 @@ async function waitForLines(count) {
   return lines;
 }
 
+await page.check('input[name=mode][value=analyse]');
 await page.fill('#load-text', PGN);
 await page.click('#load');
 await page.selectOption('#multipv', '3');
-await page.check('input[name=mode][value=analyse]');
 const lines = await waitForLines(3);
 console.log('lines:', lines.map((l) => `${l.score} ${l.wdl || ''} ${l.pv}`).join(' | '));
 
 // "isready" during the search, typed at the engine console.
 await page.click('#engine-panel summary');
 const readyBefore = await page.$eval('#console-log', (e) => (e.textContent.match(/^< readyok$/gm) || []).length);
+const bestmoves = () => page.$eval('#console-log', (e) => (e.textContent.match(/^< bestmove/gm) || []).length);
+const bestmovesBefore = await bestmoves();
 await page.fill('#console-input', 'isready');
 await page.press('#console-input', 'Enter');
 await page.waitForFunction((n) => (document.getElementById('console-log').textContent.match(/^< readyok$/gm) || []).length > n,
                            readyBefore, {timeout: 2000}).catch(() => fail('no readyok during the search'));
-const stillSearching = await page.$eval('#thinking', (e) => !e.hidden);
-const bestmoveSeen = await page.$eval('#console-log', (e) => /< bestmove/.test(e.textContent));
+const stillSearching = await page.$eval('#thinking', (e) => !e.classList.contains('off'));
+const bestmoveSeen = (await bestmoves()) > bestmovesBefore;
 if (!stillSearching || bestmoveSeen) fail('the search did not go on after isready');
 
 // Step back: the analysis restarts on the position shown.
@@ -92,7 +94,7 @@ const stopMs = await page.evaluate(() => new Promise((resolve) => {
 }));
 console.log(`stop answered in ${stopMs.toFixed(1)} ms`);
 if (stopMs > STOP_LIMIT_MS) fail(`stop took ${stopMs.toFixed(0)} ms`);
-await page.waitForFunction(() => document.getElementById('thinking').hidden, null, {timeout: 2000})
+await page.waitForFunction(() => document.getElementById('thinking').classList.contains('off'), null, {timeout: 2000})
   .catch(() => fail('the page still shows the engine thinking after stop'));
 if (page.errors.length) fail(`the page reported errors: ${page.errors.join('; ')}`);
 await browser.close();

@@ -67,16 +67,21 @@ export function serve({isolated = true} = {}) {
   });
 }
 
-// Debian's chromium, headless; resolves with {browser, page}.
-export async function openPage(url) {
+// Debian's chromium, headless.
+export async function openBrowser() {
   if (!existsSync(chromiumPath)) skip(`${chromiumPath} is missing (apt-get install chromium)`);
   const {chromium} = requireFromBuild('playwright-core');
   const args = ['--no-first-run', '--disable-gpu'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await chromium.launch({executablePath: chromiumPath, headless: true, args});
-  const page = await browser.newPage({viewport: {width: 1200, height: 860}});
-  // Errors fail a test; warnings (cm-chessboard warns of clicks that come
-  // while it animates) are only reported.
+  return chromium.launch({executablePath: chromiumPath, headless: true, args});
+}
+
+// A page of its own (its own storage) at `url`, once the page is ready.
+// Errors fail a test; warnings (cm-chessboard warns of clicks that come
+// while it animates) are only reported.
+export async function newPage(browser, url, {viewport = {width: 1200, height: 860}, touch = false, colorScheme = 'light'} = {}) {
+  const context = await browser.newContext({viewport, hasTouch: touch, isMobile: touch, colorScheme});
+  const page = await context.newPage();
   const errors = [], warnings = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   page.on('console', (m) => {
@@ -87,13 +92,23 @@ export async function openPage(url) {
   page.errors = errors;
   page.warnings = warnings;
   await page.goto(url);
+  await pageReady(page);
+  return page;
+}
+
+export async function pageReady(page) {
   try {
     await page.waitForSelector('body[data-ready="1"]', {state: 'attached', timeout: 60000});
   } catch (e) {
     const log = await page.$eval('#console-log', (x) => x.textContent).catch(() => '');
-    fail(`the page did not get ready: ${e.message}\nerrors: ${errors.join('\n')}\nconsole: ${log}`);
+    fail(`the page did not get ready: ${e.message}\nerrors: ${page.errors.join('\n')}\nconsole: ${log}`);
   }
-  return {browser, page};
+}
+
+// A browser and a page in it; resolves with {browser, page}.
+export async function openPage(url, options) {
+  const browser = await openBrowser();
+  return {browser, page: await newPage(browser, url, options)};
 }
 
 // Clicks the middle of a square of the board, as a person would.
@@ -114,9 +129,58 @@ export async function clickMove(page, move) {
   }
 }
 
+// Types a value into a number box and leaves it, as a person would.
+export async function setNumber(page, selector, value) {
+  await page.fill(selector, String(value));
+  await page.press(selector, 'Tab');
+}
+
+// Pastes a FEN or a PGN and starts from it.
+export async function loadText(page, text) {
+  await page.fill('#load-text', text);
+  await page.click('#load');
+  await sleep(150);
+}
+
+// Play or Analyse, by its radio button.
+export async function setMode(page, mode) {
+  await page.check(`input[name=mode][value=${mode}]`);
+  await sleep(150);
+}
+
+// Waits for `predicate` (run in the page) or fails saying `what`.
+export async function waitFor(page, predicate, timeout, what, arg) {
+  await page.waitForFunction(predicate, arg, {timeout}).catch(() => fail(what));
+}
+
+// The engine console's text.
+export function consoleLog(page) {
+  return page.$eval('#console-log', (e) => e.textContent);
+}
+
 // Reads the page's FEN field.
 export function shownFen(page) {
   return page.$eval('#fen', (e) => e.value);
 }
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Runs the cases named on the command line (or all) of a table of
+// async (page, browser, url) functions, each on a page of its own in one
+// browser; a case fails by calling fail().
+export async function runCases(cases) {
+  const names = process.argv.slice(2).length ? process.argv.slice(2) : Object.keys(cases);
+  const server = await serve();
+  const browser = await openBrowser();
+  for (const name of names) {
+    if (!cases[name]) fail(`no case ${name}`);
+    const page = await newPage(browser, server.url);
+    await cases[name](page, browser, server.url);
+    if (page.errors.length) fail(`${name}: the page reported errors: ${page.errors.join('; ')}`);
+    await page.context().close();
+    console.log(`${name}: passed`);
+  }
+  await browser.close();
+  server.stop();
+  console.log(`${names.length} passed, 0 failed`);
+}

@@ -6,7 +6,7 @@
 // finds. A screenshot of the end goes to the artefacts.
 //   node tests/web/game.mjs            (TARVEX_WEB_DIR: the built page)
 import path from 'node:path';
-import {serve, openPage, clickMove, shownFen, artefactDir, chessJs, fail} from './common.mjs';
+import {serve, openPage, clickMove, shownFen, artefactDir, chessJs, fail, setNumber} from './common.mjs';
 
 const MAX_PLIES = 400;   // far beyond what a 1500 level needs to mate
 const MOVE_TIMEOUT_MS = 30000;
@@ -32,9 +32,9 @@ const {Chess} = await chessJs();
 const server = await serve();
 const {browser, page} = await openPage(server.url);
 await page.selectOption('#strength', 'level');
-await page.fill('#elo', '1500');
-await page.selectOption('#time-mode', 'move');
-await page.fill('#movetime', '0.1');
+await setNumber(page, '#elo', '1500');
+await page.selectOption('#time', 'move');
+await setNumber(page, '#movetime', '0.1');
 await page.selectOption('#colour', 'w');
 await page.click('#new-game');
 

@@ -9,7 +9,7 @@
 import {spawn} from 'node:child_process';
 import path from 'node:path';
 import {existsSync} from 'node:fs';
-import {serve, openPage, clickMove, shownFen, artefactDir, chessJs, webDir, root, fail} from './common.mjs';
+import {serve, openPage, clickMove, shownFen, artefactDir, chessJs, webDir, root, fail, setNumber} from './common.mjs';
 
 const games = Number(process.argv[2] || 10);
 const arg = (name, fallback) => {
@@ -67,9 +67,9 @@ for (let g = 0; g < games; ++g) {
   const threads = !single && g % 8 >= 4 ? '2' : '1';
   await page.selectOption('#colour', engineColour === 'w' ? 'b' : 'w');
   await page.selectOption('#strength', level ? 'level' : 'full');
-  if (level) await page.fill('#elo', String(1250 + 50 * Math.floor(Math.random() * 17)));
-  await page.selectOption('#time-mode', 'move');
-  await page.fill('#movetime', movetime);
+  if (level) await setNumber(page, '#elo', String(1250 + 50 * Math.floor(Math.random() * 17)));
+  await page.selectOption('#time', 'move');
+  await setNumber(page, '#movetime', movetime);
   if (!single) {
     if (!(await page.$eval('#engine-panel', (d) => d.open))) await page.click('#engine-panel summary');
     await page.selectOption('#threads', threads);
@@ -78,7 +78,7 @@ for (let g = 0; g < games; ++g) {
   opponent.stdin.write('ucinewgame\n');
   // The new game is on the page: the start position, no moves, not over.
   const reset = await page.waitForFunction((start) => document.getElementById('fen').value === start &&
-    !document.querySelector('#moves span') && document.getElementById('status').dataset.over !== '1',
+    !document.querySelector('#moves .move') && document.getElementById('status').dataset.over !== '1',
   new Chess().fen(), {timeout: REPLY_TIMEOUT_MS}).then(() => true, () => false);
   if (!reset) fail(`game ${g + 1}: the page did not start a new game`);
 

@@ -1,36 +1,92 @@
 // The board: cm-chessboard shows the position and takes moves by drag or
-// click; which moves are legal it asks of the game (chess.js).
+// click; which moves are legal it asks of the game (chess.js). It marks the
+// last move, the king in check and a premove, and draws arrows.
 import {Chessboard, COLOR, INPUT_EVENT_TYPE} from 'cm-chessboard/src/Chessboard.js';
 import {Markers, MARKER_TYPE} from 'cm-chessboard/src/extensions/markers/Markers.js';
+import {Arrows, ARROW_TYPE} from 'cm-chessboard/src/extensions/arrows/Arrows.js';
 import {PromotionDialog, PROMOTION_DIALOG_RESULT_TYPE} from
   'cm-chessboard/src/extensions/promotion-dialog/PromotionDialog.js';
 
 const ASSETS = new URL('../lib/cm-chessboard/assets/', import.meta.url).href;
 const LAST_MOVE = MARKER_TYPE.square;
 const TARGET = MARKER_TYPE.dot;
+const CHECK = MARKER_TYPE.circleDangerFilled;
+const PREMOVE = MARKER_TYPE.framePrimary;
+export const BOARD_THEMES = ['default', 'green', 'blue', 'chess-club', 'black-and-white'];
+export {ARROW_TYPE};
+
+// The promotion dialog over the promotion square itself: the library's
+// opens from the square's middle, half a square off.
+class SquarePromotionDialog extends PromotionDialog {
+  redrawDialog() {
+    const view = this.chessboard.view;
+    const original = view.squareToPoint;
+    const params = this.state.dialogParams;
+    view.squareToPoint = (square) => {
+      const p = original.call(view, square);
+      const rank = Number(params.square[1]);
+      const white = this.chessboard.getOrientation() === COLOR.white;
+      const upwards = white ? rank < 5 : rank >= 5;
+      return {x: p.x - view.squareWidth / 2, y: p.y + (upwards ? 1 : -1) * view.squareHeight / 2};
+    };
+    try {
+      super.redrawDialog();
+    } finally {
+      view.squareToPoint = original;
+    }
+  }
+}
 
 export class Board {
-  // legalMoves(square): the game's legal moves from the square (verbose
+  // legalMoves(square): the moves the board takes from the square (verbose
   // chess.js moves); onMove({from, to, promotion}) plays one.
-  constructor(element, {legalMoves, onMove}) {
+  constructor(element, {legalMoves, onMove, theme = 'default'}) {
     this.legalMoves = legalMoves;
     this.onMove = onMove;
     this.board = new Chessboard(element, {
       position: 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1',
       assetsUrl: ASSETS,
-      style: {pieces: {file: 'pieces/standard.svg'}, animationDuration: 250},
-      extensions: [{class: Markers}, {class: PromotionDialog}],
+      style: {cssClass: theme, pieces: {file: 'pieces/standard.svg'}, animationDuration: 200},
+      extensions: [{class: Markers}, {class: Arrows}, {class: SquarePromotionDialog}],
     });
+    this.element = element;
+    this.theme = theme;
   }
 
-  // Shows a position, with the squares of the move that led to it marked.
-  async show(fen, lastMove, animated) {
+  setTheme(theme) {
+    const svg = this.element.querySelector('.cm-chessboard');
+    if (svg) svg.classList.replace(this.theme, theme);
+    this.theme = theme;
+  }
+
+  // Shows a position, with the squares of the move that led to it and the
+  // king in check marked.
+  async show(fen, lastMove, checkSquare, animated) {
     this.board.removeMarkers(LAST_MOVE);
+    this.board.removeMarkers(CHECK);
     if (lastMove) {
       this.board.addMarker(LAST_MOVE, lastMove.from);
       this.board.addMarker(LAST_MOVE, lastMove.to);
     }
+    if (checkSquare) this.board.addMarker(CHECK, checkSquare);
     await this.board.setPosition(fen, animated);
+  }
+
+  // Arrows: [{from, to, type}] (type one of ARROW_TYPE's).
+  setArrows(arrows) {
+    const key = arrows.map((a) => a.from + a.to + a.type.class).join();
+    if (key === this.arrowKey) return;
+    this.arrowKey = key;
+    this.board.removeArrows();
+    for (const a of arrows) this.board.addArrow(a.type, a.from, a.to);
+  }
+
+  markPremove(move) {
+    this.board.removeMarkers(PREMOVE);
+    if (move) {
+      this.board.addMarker(PREMOVE, move.from);
+      this.board.addMarker(PREMOVE, move.to);
+    }
   }
 
   // Takes moves for the colour 'w' or 'b', or for both ('wb').
@@ -54,11 +110,12 @@ export class Board {
       }
       case INPUT_EVENT_TYPE.validateMoveInput: {
         this.board.removeMarkers(TARGET);
-        const move = this.legalMoves(event.squareFrom).find((m) => m.to === event.squareTo);
+        const moves = this.legalMoves(event.squareFrom);
+        const move = moves.find((m) => m.to === event.squareTo);
         if (!move) return false;
         if (move.promotion) {
           const colour = move.color === 'w' ? COLOR.white : COLOR.black;
-          this.board.showPromotionDialog(event.squareTo, colour, (result) => {
+          this.board.showPromotionDialog(move.to, colour, (result) => {
             if (result && result.type === PROMOTION_DIALOG_RESULT_TYPE.pieceSelected)
               this.onMove({from: move.from, to: move.to, promotion: result.piece.charAt(1)});
             else
@@ -72,7 +129,9 @@ export class Board {
       case INPUT_EVENT_TYPE.moveInputFinished: {
         const move = this.pendingMove;
         this.pendingMove = null;
-        if (move && event.legalMove) this.onMove(move);
+        // Played once the board's own handling of the input is over: the
+        // move may disable or enable its input again.
+        if (move && event.legalMove) queueMicrotask(() => this.onMove(move));
         return true;
       }
       case INPUT_EVENT_TYPE.moveInputCanceled:
@@ -84,12 +143,15 @@ export class Board {
   }
 
   flip() {
-    this.board.setOrientation(this.board.getOrientation() === COLOR.white ? COLOR.black : COLOR.white);
+    this.setOrientation(this.orientation() === 'w' ? 'b' : 'w');
   }
 
   // 'w' or 'b': the side at the bottom.
-  orientation() { return this.board.getOrientation() === COLOR.white ? 'w' : 'b'; }
+  orientation() { return this.side || 'w'; }
   setOrientation(colour) {
-    if (colour !== this.orientation()) this.board.setOrientation(colour === 'w' ? COLOR.white : COLOR.black);
+    if (colour === this.orientation()) return;
+    this.side = colour;
+    this.board.setOrientation(colour === 'w' ? COLOR.white : COLOR.black);
+    this.element.dispatchEvent(new CustomEvent('flip'));
   }
 }

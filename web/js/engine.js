@@ -1,7 +1,9 @@
 // The engine bridge: starts the engine's Worker, posts UCI lines to it and
-// turns the lines it prints into events. Of the engine it keeps only what
-// the page shows or must wait for: the options announced after "uci", and
-// the search it started that has not yet answered "bestmove".
+// turns the lines it prints into events. It owns the engine's state: the
+// options announced after "uci" and the values set since (by the page or
+// typed at the console), and the search running, whoever started it, so
+// that each "bestmove" goes to the search that asked for it and a search
+// typed at the console is stopped before the page's own begins.
 
 // Whether the page may use the engine with threads: they need shared
 // memory, which the browser gives only to a cross-origin isolated page.
@@ -82,6 +84,7 @@ export class Engine extends EventTarget {
     this.single = single;
     this.name = '';
     this.options = new Map();  // by lower-case name
+    this.values = new Map();   // the values set, by lower-case name, as text
     this.search = null;        // the search whose "bestmove" is awaited
     this.next = null;          // the search to start once that one answered
     this.readyWaiters = [];
@@ -118,16 +121,42 @@ export class Engine extends EventTarget {
   hasOption(name) { return this.options.has(name.toLowerCase()); }
   option(name) { return this.options.get(name.toLowerCase()); }
 
+  // Sets an option unless it already has that value.
   setOption(name, value) {
+    if (!this.hasOption(name) || this.values.get(name.toLowerCase()) === String(value)) return;
+    this.values.set(name.toLowerCase(), String(value));
     this.send(value === undefined ? `setoption name ${name}` : `setoption name ${name} value ${value}`);
+  }
+
+  // A line typed at the console. A "go" becomes a search of its own (its
+  // answer goes to nobody; refused while the page's own search runs), a
+  // "stop" stops whatever search runs, a "setoption" is remembered, and
+  // "quit" is refused (the page would lose its engine). The reason of a
+  // refusal, or null.
+  command(line) {
+    const word = line.split(/\s+/)[0].toLowerCase();
+    if (word === 'quit') return 'quit would end the engine: reload the page to start it again';
+    if (word === 'go') {
+      if (this.search && this.search.owner === 'page') return 'the engine is searching for the page: Stop it first';
+      this.go(null, line, 'console');
+      return null;
+    }
+    if (word === 'stop') {
+      this.stop();
+      return null;
+    }
+    const m = /^setoption\s+name\s+(.+?)(?:\s+value\s+(.*))?$/i.exec(line);
+    if (m) this.values.set(m[1].toLowerCase(), m[2] === undefined ? 'undefined' : m[2]);
+    this.send(line);
+    return null;
   }
 
   // Starts a search: `position` and `go` are the two lines to send. A
   // search still running is stopped first and its answer reported as
   // stopped. Resolves with the bestmove event's detail.
-  go(position, go) {
+  go(position, go, owner = 'page') {
     return new Promise((resolve) => {
-      const search = {position, go, resolve, id: (this.lastId = (this.lastId || 0) + 1)};
+      const search = {position, go, resolve, owner, id: (this.lastId = (this.lastId || 0) + 1)};
       if (this.search) {
         if (this.next) this.next.resolve({search: this.next.id, move: null, stopped: true});
         this.next = search;
@@ -140,7 +169,7 @@ export class Engine extends EventTarget {
 
   begin(search) {
     this.search = search;
-    this.send(search.position);
+    if (search.position) this.send(search.position);
     this.send(search.go);
   }
 
@@ -171,11 +200,12 @@ export class Engine extends EventTarget {
     if (line.startsWith('info')) {
       const info = parseInfo(line);
       if (info.string !== undefined) this.emit('message', info.string);
-      else if (this.search && !this.search.stopped) this.emit('info', {search: this.search.id, info});
+      else if (this.search && !this.search.stopped && this.search.owner === 'page')
+        this.emit('info', {search: this.search.id, info});
     } else if (line.startsWith('bestmove')) {
       const [, move, , ponder] = line.trim().split(/\s+/);
       const search = this.search;
-      if (!search) return;  // the answer to a "go" typed at the console
+      if (!search) return;  // no search of the bridge's: nothing waits for it
       this.search = null;
       const detail = {search: search.id, move: move === '0000' ? null : move, ponder,
                       stopped: !!search.stopped};
