@@ -67,16 +67,9 @@ std::string capped_perft(const std::string& line, size_t args) {
 // A "go" line that counts move paths (its word "perft" may stand anywhere
 // in it, as the engine reads it) made FUZZ_PERFT_DEPTH deep.
 std::string capped_go(const std::string& line, size_t args) {
-  for (size_t p = args; p < line.size();) {
-    size_t end = p;
-    while (end < line.size() && !is_space(line[end])) ++end;
-    if (line.compare(p, end - p, "perft") == 0) {
-      const int32_t depth = read_number(line.c_str() + end);
-      return depth > FUZZ_PERFT_DEPTH ? "go perft " + std::to_string(FUZZ_PERFT_DEPTH) : line;
-    }
-    for (p = end; p < line.size() && is_space(line[p]);) ++p;
-  }
-  return line;
+  const char* depth = go_perft_depth(line.c_str() + args);
+  if (!depth || read_number(depth) <= FUZZ_PERFT_DEPTH) return line;
+  return "go perft " + std::to_string(FUZZ_PERFT_DEPTH);
 }
 
 // Every number above FUZZ_HASH_MEGABYTES in a "setoption" line made that.
