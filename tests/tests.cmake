@@ -27,6 +27,8 @@ endif()
 
 # The browser edition (emscripten, node, chromium; skipped without them).
 include(${CMAKE_CURRENT_LIST_DIR}/web/web.cmake)
+# The game review's arithmetic under node (no browser).
+include(${CMAKE_CURRENT_LIST_DIR}/web/review.cmake)
 
 if(missing_packages)
   list(JOIN missing_packages " " missing)

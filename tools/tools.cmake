@@ -125,3 +125,6 @@ file(GLOB TOOL_SCRIPTS ${TOOLS_DIR}/*/*.sh)
 add_test(NAME tool_shell_syntax COMMAND sh -c "for s in \"$@\"; do bash -n \"$s\" || exit 1; done"
          sh ${TOOL_SCRIPTS})
 set_tests_properties(tool_shell_syntax PROPERTIES LABELS tools TIMEOUT 30)
+
+# The game review against stockfish: its smallest run.
+include(${TOOLS_DIR}/review/review.cmake)
