@@ -123,12 +123,16 @@ int32_t read_value(const char*& p) {
   return read_number(word);
 }
 
-// The level of "UCI_Elo" for this "go": its node budget, or the node limit
-// of "go nodes" when that is lower.
+// The level of this "go": "UCI_Elo" while "UCI_LimitStrength" is on, else
+// the rating or the beginner of "Skill Level". Its node budget and depth
+// hold unless "go nodes" or "go depth" asks for less.
 void play_at_level(SearchLimits& request) {
-  request.level_elo = std::clamp(LevelElo, MIN_LEVEL_ELO, MAX_LEVEL_ELO);
-  const uint64_t budget = level_for(request.level_elo).nodes;
-  request.nodes = request.nodes != 0 ? std::min(request.nodes, budget) : budget;
+  if (LimitStrength) request.level_elo = std::clamp(LevelElo, MIN_LEVEL_ELO, MAX_LEVEL_ELO);
+  else if (SkillLevel >= FIRST_RATED_SKILL) request.level_elo = skill_level_elo(SkillLevel);
+  else request.beginner = SkillLevel;
+  const Level plays = search_level(request);
+  request.nodes = request.nodes != 0 ? std::min(request.nodes, plays.nodes) : plays.nodes;
+  if (plays.depth > 0) request.depth = std::min(request.depth, plays.depth);
 }
 
 }  // namespace
@@ -232,7 +236,7 @@ void read_go_parameters(const char* args, SearchLimits& request) {
   if (depth) ConsoleDepth = request.depth;
   request.limited =
       request.own_clock || depth || request.nodes != 0 || request.mate != 0 || movetime_given;
-  if (LimitStrength) play_at_level(request);
+  if (LimitStrength || SkillLevel < MAX_SKILL_LEVEL) play_at_level(request);
 
   // The stop time: "movetime", the side to move's clock, or none for a
   // search bounded by depth, nodes, mate or "stop" alone. Nothing of an

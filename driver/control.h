@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "search/level.h"
 #include "search/search.h"
 
 // "Move Overhead": milliseconds taken off every allocation and "movetime",
@@ -28,7 +29,10 @@ inline int32_t ConsoleDepth = DEFAULT_SEARCH_DEPTH;
 // "UCI_LimitStrength" and "UCI_Elo": whether "go" plays at a level, and at
 // which rating. The rating alone changes nothing.
 inline bool LimitStrength;
-inline int32_t LevelElo;
+inline int32_t LevelElo = DEFAULT_LEVEL_ELO;
+// "Skill Level": below MAX_SKILL_LEVEL "go" plays at that level, unless
+// "UCI_LimitStrength" is on.
+inline int32_t SkillLevel = MAX_SKILL_LEVEL;
 
 void go_command(const char* args);
 // The depth text of a "go" line that asks for a perft count rather than a

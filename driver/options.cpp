@@ -58,6 +58,7 @@ void set_threads(int64_t count) { set_thread_count(int(count)); }
 void set_chess960(int64_t on) { Chess960 = on != 0; }
 void set_limit_strength(int64_t on) { LimitStrength = on != 0; }
 void set_level_elo(int64_t elo) { LevelElo = int32_t(elo); }
+void set_skill_level(int64_t skill) { SkillLevel = int32_t(skill); }
 void set_show_wdl(int64_t on) { ShowWdl = on != 0; }
 // A path the log cannot be opened at keeps the log there was, if any.
 void set_debug_log(const std::string& text) {
@@ -83,6 +84,7 @@ const Option Options[] = {
     {"UCI_Chess960", CHECK, 0, 0, 1, set_chess960},
     {"UCI_LimitStrength", CHECK, 0, 0, 1, set_limit_strength},
     {"UCI_Elo", SPIN, DEFAULT_LEVEL_ELO, MIN_LEVEL_ELO, MAX_LEVEL_ELO, set_level_elo},
+    {"Skill Level", SPIN, MAX_SKILL_LEVEL, 0, MAX_SKILL_LEVEL, set_skill_level},
     {"UCI_ShowWDL", CHECK, 0, 0, 1, set_show_wdl},
     {"Debug Log File", STRING, 0, 0, 0, nullptr, set_debug_log},
 #ifdef TARVEX_TABLEBASES

@@ -360,8 +360,8 @@ int iterate(const SearchLimits& request) {
   int reported = 0;                       // the lines of Worker.lines printed at the end
   int played = 0;                         // the line whose move is played
   int ended = 1;                          // the iteration the search ended in
-  const bool level = Limits.level_elo > 0;
-  const Level plays = level ? level_for(Limits.level_elo) : Level{};
+  const bool level = plays_at_level(Limits);
+  const Level plays = level ? search_level(Limits) : Level{};
   // A mated or stalemated root reports so at any depth, "go depth 0" too.
   if (!root_without_moves(last.score) && iteration_limit() > 0) {
     const int wanted = Limits.style.alone ? 1 : std::max(MultiPvCount, plays.lines);
@@ -386,9 +386,11 @@ int iterate(const SearchLimits& request) {
   // The helpers' last entries may carry the reported lines further.
   if (Worker.complete_lines) complete_reported_lines(reported, played, last.depth);
   if (reported > 0) print_lines(reported);
-  // Another line than line 1 is printed once more, last, as the line played.
+  // A level's line played (another than line 1 at full strength) is printed
+  // once more, last: a GUI reads the last line as the move's.
   const RootLineResult& line = Worker.lines[played];
-  if (played > 0) print_line(0, line.depth, line.score, BOUND_EXACT, Worker.root_line);
+  if (played > 0 || (level && reported > 1))
+    print_line(0, line.depth, line.score, BOUND_EXACT, Worker.root_line);
   else if (reported == 0) print_line(0, last.depth, last.score, last.bound, Worker.root_line);
   print_summary();
   return ended;

@@ -64,6 +64,9 @@ inline constexpr SearchStyle PLAY_STYLE = {
 inline constexpr SearchStyle CONSOLE_BENCH_STYLE = {
     .full_windows = true, .first_printed = 6, .alone = true};
 
+// A request that plays no beginner level (SearchLimits::beginner).
+inline constexpr int32_t NO_BEGINNER = -1;
+
 // What one search is asked to do: everything a search reads of its
 // request. The command that starts a search fills one in; iterate() copies
 // it into Limits before anything else, so nothing of one search's limits
@@ -73,6 +76,7 @@ struct SearchLimits {
   int32_t mate = 0;                      // "go mate": moves to mate (0: none)
   uint64_t nodes = 0;                    // nodes of all threads (0: none)
   int32_t level_elo = 0;                 // the rating played at (0: full strength)
+  int32_t beginner = NO_BEGINNER;        // the beginner level played ("Skill Level" 0 to 5)
   int32_t mode = 0;                      // SEARCH_INFINITE, SEARCH_PONDER
   // The side to move's clock: time left and increment (ms), moves to the
   // next time control (0: none); own_clock when "go" gave its time.

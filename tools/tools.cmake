@@ -115,7 +115,9 @@ tool_smoke(time_use games/time_use.py --engine $<TARGET_FILE:tarvex> --tc 10+0.1
 tool_smoke(wdl_fit_cli games/wdl_fit.py --pgn ${TOOLS_DIR}/games/data/wdl_games.pgn)
 tool_smoke(wdl_games games/wdl_games.py --engine $<TARGET_FILE:tarvex> --games 2 --nodes 500
            --check-nodes 500 --concurrency 2 --out ${TOOLS_OUT}/wdl_games)
-tool_smoke(levels_help games/levels.py --help)
+tool_smoke(levels games/levels.py --engine $<TARGET_FILE:tarvex> --ladder --skill 0 1
+           --games 2 --concurrency 1 --out ${TOOLS_OUT}/levels)
+set_tests_properties(tool_levels PROPERTIES LABELS "tools;timing")
 tool_smoke(match games/match.py --engine $<TARGET_FILE:tarvex> --tc 1+0.01 --games 2
            --concurrency 2 --out ${TOOLS_OUT}/match)
 set_tests_properties(tool_match PROPERTIES LABELS "tools;timing")

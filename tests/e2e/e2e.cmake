@@ -76,3 +76,7 @@ set_tests_properties(e2e_search_sequences PROPERTIES TIMEOUT 300)
 add_test(NAME e2e_bench_argument
          COMMAND sh ${E2E_DIR}/bench_argument.sh $<TARGET_FILE:tarvex> ${SIGNATURE_FILE})
 set_tests_properties(e2e_bench_argument PROPERTIES TIMEOUT 120 RESOURCE_LOCK signature_file)
+
+# A fresh engine's level is the announced "UCI_Elo" default.
+add_test(NAME e2e_level_defaults COMMAND sh ${E2E_DIR}/level_defaults.sh $<TARGET_FILE:tarvex>)
+set_tests_properties(e2e_level_defaults PROPERTIES TIMEOUT 60)

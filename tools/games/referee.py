@@ -189,8 +189,9 @@ class Game:
         players = [None, None]
         try:
             for self.fault_side in (0, 1):
-                players[self.fault_side] = Player(self.commands[self.fault_side], self.s.skill,
-                                                  self.s.ponder)
+                command = self.commands[self.fault_side]
+                skill = self.s.skill if command == self.s.engine_b else None
+                players[self.fault_side] = Player(command, skill, self.s.ponder)
             for self.fault_side in (0, 1):
                 players[self.fault_side].send("ucinewgame")
                 players[self.fault_side].ready()
@@ -359,7 +360,7 @@ def main():
                         help='"go infinite", then "stop" after N ms, for each move')
     parser.add_argument("--ponder", action="store_true",
                         help='"go ponder" on the opponent\'s time (with --tc)')
-    parser.add_argument("--skill", type=int, help="Skill Level of engines that offer it")
+    parser.add_argument("--skill", type=int, help="Skill Level of engine B when it offers it")
     parser.add_argument("--alternate", action=argparse.BooleanOptionalAction, default=True,
                         help="swap colours every game (default on)")
     parser.add_argument("--jobs", type=int, default=1, help="games played at once")
