@@ -205,6 +205,7 @@ const CASES = {
 
   // A move made while the engine thinks is played when it has answered.
   async premove(page) {
+    await page.selectOption('#strength', 'full');  // a beginner answers at once
     await page.selectOption('#time', 'move');
     await setNumber(page, '#movetime', '2');
     await page.click('#new-game');

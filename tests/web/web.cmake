@@ -43,6 +43,11 @@ foreach(name ${WEB_FEATURES})
   add_test(NAME web_feature_${name} COMMAND ${NODE_EXECUTABLE} ${WEB_TEST_DIR}/features.mjs ${name})
   list(APPEND web_cases web_feature_${name})
 endforeach()
+# The game review and the levels (tests/web/review.mjs), one case each.
+foreach(name review_game review_after_resign review_cancel levels)
+  add_test(NAME web_review_${name} COMMAND ${NODE_EXECUTABLE} ${WEB_TEST_DIR}/review.mjs ${name})
+  list(APPEND web_cases web_review_${name})
+endforeach()
 # Each counts as two processors (the browser and the engine's thread), so
 # that a wide "ctest -j" does not crowd the browsers.
 set_tests_properties(${web_cases} PROPERTIES FIXTURES_REQUIRED web_page SKIP_RETURN_CODE 77

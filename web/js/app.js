@@ -13,6 +13,7 @@ import {wireSettings} from './settings.js';
 import {wireLoading} from './loading.js';
 import {sound} from './sound.js';
 import {renderMoves, renderPlayers} from './view.js';
+import {ReviewPanel} from './review-panel.js';
 
 const $ = (id) => document.getElementById(id);
 $('not-served').remove();  // the page's code runs: it is served
@@ -43,6 +44,9 @@ const board = new Board($('board'), {
   theme: state.settings.board,
 });
 let previewBoard = null;
+const review = new ReviewPanel({
+  state, engine, single, halt, setMode, refresh: () => refresh(), serial, step, fullStrength, showThinking,
+});
 
 // ---- The engine ------------------------------------------------------------
 
@@ -55,13 +59,25 @@ async function halt() {
   state.hint = null;
   $('stop').disabled = true;
   await engine.stop();
+  await review.ended();  // a review ends at the stop
 }
 
+// No level: for the analysis, the hint and the review.
+function fullStrength() {
+  engine.setOption('UCI_LimitStrength', false);
+  engine.setOption('Skill Level', 20);
+}
+
+// The strength: 'beginner-N' is Skill Level N - 1, 'level' the rating
+// UCI_Elo, 'full' neither.
 function applyPlayOptions() {
-  const level = state.settings.strength === 'level' && engine.hasOption('UCI_Elo');
+  const strength = state.settings.strength;
+  const level = strength === 'level' && engine.hasOption('UCI_Elo');
+  const beginner = /^beginner-(\d)$/.exec(strength);
   engine.setOption('MultiPV', 1);
   engine.setOption('UCI_LimitStrength', level);
   if (level) engine.setOption('UCI_Elo', state.settings.elo);
+  engine.setOption('Skill Level', beginner ? Number(beginner[1]) - 1 : 20);
 }
 
 function goLine() {
@@ -97,7 +113,7 @@ async function engineMove() {
 function startAnalysis() {
   const token = ++state.token;
   const node = state.node;
-  engine.setOption('UCI_LimitStrength', false);
+  fullStrength();
   engine.setOption('MultiPV', state.settings.multipv);
   panel.clear(node.fen, state.settings.multipv);
   showThinking(true, 'analysing');
@@ -116,7 +132,7 @@ async function hint() {
   if (state.mode !== 'play' || state.over || state.node !== state.tip || turnAt(state.tip) !== state.player) return;
   await halt();
   const token = ++state.token;
-  engine.setOption('UCI_LimitStrength', false);
+  fullStrength();
   engine.setOption('MultiPV', 1);
   showThinking(true, 'looking for a hint');
   const result = await engine.go(state.tree.uciPosition(state.tip), `go movetime ${HINT_MS}`);
@@ -152,6 +168,8 @@ function next() {
       halt();
       panel.clear(node.fen, state.settings.multipv, `${status.reason}: no search here`);
       bar.showResult(status.result, board.orientation() === 'w');
+    } else if (state.analysing && review.running) {
+      panel.clear(node.fen, state.settings.multipv, 'The analysis waits while the game is reviewed');
     } else if (state.analysing) {
       startAnalysis();
     }
@@ -330,6 +348,7 @@ function render(animated = false) {
   renderStatus();
   renderMoves($('moves'), state, (n) => step(n));
   renderPlayers(state, board.orientation(), engine.name);
+  review.render();
   drawArrows();
 }
 
@@ -359,6 +378,9 @@ function drawArrows() {
     });
   }
   if (state.hint && state.mode === 'play') arrows.push({...state.hint, type: ARROW_TYPE.info});
+  // A reviewed move that gave something away: the better move from the position before it.
+  const better = review.better(state.node);
+  if (better) arrows.push({...uciToMove(better), type: ARROW_TYPE.warning});
   board.setArrows(arrows);
 }
 
@@ -444,7 +466,9 @@ function stepVariation(delta) {
 
 function gameHeaders() {
   const name = engine.name || 'Tarvex';
-  const level = state.settings.strength === 'level' ? ` (Elo ${state.settings.elo})` : '';
+  const strength = state.settings.strength;
+  const level = strength === 'level' ? ` (Elo ${state.settings.elo})`
+    : strength.startsWith('beginner') ? ` (${$('strength').selectedOptions[0]?.textContent || strength})` : '';
   const c = state.clock;
   return {
     Event: 'Casual game', Site: 'Tarvex in the browser', Date: new Date().toISOString().slice(0, 10).replace(/-/g, '.'),
@@ -561,10 +585,10 @@ function wireControls() {
   $('rematch').onclick = serial(rematch);
   $('dialog-new').onclick = serial(() => newGame());
   $('dialog-close').onclick = () => $('result-dialog').close();
-  $('review').onclick = serial(async () => {
+  $('review').onclick = () => {
     $('result-dialog').close();
-    await setMode('analyse');
-  });
+    review.start();
+  };
   $('analyse').onclick = serial(async () => {
     if (state.mode !== 'analyse') return setMode('analyse');
     state.analysing = true;
@@ -689,6 +713,8 @@ function fillEngineControls() {
   } else {
     $('strength').querySelector('option[value=level]').disabled = true;
   }
+  if (!engine.hasOption('Skill Level'))
+    for (const option of $('strength').querySelectorAll('option[value^=beginner]')) option.disabled = true;
 }
 
 // ---- Start-up --------------------------------------------------------------

@@ -118,6 +118,18 @@ export class Engine extends EventTarget {
     });
   }
 
+  // Sends `lines` (console commands, while no search runs) and resolves
+  // with the lines the engine printed before the "readyok" that follows.
+  async query(lines) {
+    const printed = [];
+    const take = (e) => printed.push(e.detail);
+    this.addEventListener('line', take);
+    for (const line of lines) this.send(line);
+    await this.isReady();
+    this.removeEventListener('line', take);
+    return printed;
+  }
+
   hasOption(name) { return this.options.has(name.toLowerCase()); }
   option(name) { return this.options.get(name.toLowerCase()); }
 

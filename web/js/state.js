@@ -8,8 +8,8 @@ import {clockNow} from './clock.js';
 const STORAGE_KEY = 'tarvex-page';
 
 export const DEFAULT_SETTINGS = {
-  colour: 'w', strength: 'full', elo: 1500, time: '5+3', minutes: 5, increment: 3, movetime: 1,
-  multipv: 3, theme: 'auto', board: 'default', muted: false,
+  colour: 'w', strength: 'beginner-3', elo: 1500, time: '5+3', minutes: 5, increment: 3, movetime: 1,
+  multipv: 3, reviewTime: 0.5, theme: 'auto', board: 'default', muted: false,
 };
 
 export function newState() {

@@ -48,7 +48,8 @@ export function clockText(ms) {
 
 export class GameTree {
   constructor(startFen = DEFAULT_POSITION, headers = {}) {
-    this.root = {id: 0, parent: null, children: [], fen: new Chess(startFen).fen(), ply: 0, comment: '', nags: []};
+    this.root = {id: 0, parent: null, children: [], fen: new Chess(startFen).fen(), ply: 0, comment: '', nags: [],
+                 eval: null, wdl: null};
     this.headers = {...headers};
     this.byId = new Map([[0, this.root]]);
     this.nextId = 1;
@@ -88,7 +89,7 @@ export class GameTree {
       id: this.nextId++, parent: node, children: [], ply: node.ply + 1,
       san: played.san, uci: played.lan, from: played.from, to: played.to, promotion: played.promotion,
       color: played.color, piece: played.piece, captured: played.captured, fen: played.after,
-      moveNumber: Number(played.before.split(' ')[5]), comment: '', nags: [], clock: null, eval: null,
+      moveNumber: Number(played.before.split(' ')[5]), comment: '', nags: [], clock: null, eval: null, wdl: null,
     };
     node.children.push(child);
     this.byId.set(child.id, child);
@@ -162,7 +163,8 @@ export class GameTree {
     const keys = [...ROSTER, ...Object.keys(headers).filter((k) => !ROSTER.includes(k))];
     const tags = keys.map((k) => `[${k} "${String(headers[k] ?? '?').replace(/[\\"]/g, (c) => '\\' + c)}"]`);
     const tokens = [];
-    if (this.root.comment) tokens.push(`{${this.root.comment}}`);
+    const first = commentText(this.root);
+    if (first) tokens.push(`{${first}}`);
     if (this.root.children.length) writeMoves(this.root.children[0], tokens, true);
     tokens.push(headers.Result);
     return `${tags.join('\n')}\n\n${wrap(tokens)}\n`;
@@ -173,6 +175,7 @@ function commentText(node) {
   const parts = [];
   if (node.clock !== null && node.clock !== undefined) parts.push(`[%clk ${clockText(node.clock)}]`);
   if (node.eval !== null && node.eval !== undefined) parts.push(`[%eval ${node.eval}]`);
+  if (node.wdl) parts.push(`[%wdl ${node.wdl}]`);
   if (node.comment) parts.push(node.comment.replace(/}/g, ')'));
   return parts.join(' ');
 }
@@ -249,7 +252,9 @@ export function readGames(text) {
 export function treeOf(game) {
   const {headers, parsed} = game;
   const tree = new GameTree(headers.FEN ? readFen(headers.FEN).fen : DEFAULT_POSITION, headers);
-  tree.root.comment = parsed.gameComment?.comment || '';
+  const first = parsed.gameComment || {};
+  tree.root.comment = first.comment || '';
+  keepEval(tree.root, first);
   addLine(tree, tree.root, parsed.moves);
   return tree;
 }
@@ -266,10 +271,16 @@ function addLine(tree, node, moves) {
     child.nags = (m.nag || []).filter((x) => /^\$\d+$/.test(x));
     const diag = m.commentDiag || {};
     if (diag.clk) child.clock = clockMs(diag.clk);
-    if (diag.eval !== undefined) child.eval = diag.eval;
+    keepEval(child, diag);
     for (const v of m.variations || []) addLine(tree, node, v);
     node = child;
   }
+}
+
+// The [%eval] and [%wdl] of a comment, kept as their texts.
+function keepEval(node, diag) {
+  if (diag.eval !== undefined) node.eval = diag.eval;
+  if (typeof diag.wdl === 'string' && /^\d+ \d+ \d+$/.test(diag.wdl.trim())) node.wdl = diag.wdl.trim();
 }
 
 // How the game stands in a chess.js game: {over, result, reason}.

@@ -4,6 +4,7 @@
 // below the board (name, pieces taken, material, clock).
 import {captured, material} from './tree.js';
 import {clockNow} from './clock.js';
+import {classOfNag, CLASSES} from './review-core.js';
 
 const GLYPHS = {q: '♛', r: '♜', b: '♝', n: '♞', p: '♟'};
 const LOW_TIME_MS = 10000;
@@ -15,11 +16,12 @@ function moveSpan(node, numbered, state, onStep) {
   const number = node.color === 'w' ? `${node.moveNumber}. ` : numbered ? `${node.moveNumber}… ` : '';
   span.textContent = number + node.san + node.nags.map(nagText).join('');
   if (node === state.node) span.classList.add('current');
+  for (const nag of node.nags) if (classOfNag(nag)) span.classList.add(classOfNag(nag));
   span.onclick = () => onStep(node);
   return span;
 }
 
-const NAGS = {$1: '!', $2: '?', $3: '!!', $4: '??', $5: '!?', $6: '?!'};
+const NAGS = {$1: '!', $2: '?', $3: '!!', $4: '??', $5: '!?', $6: '?!', $8: '□'};
 function nagText(nag) { return NAGS[nag] || ''; }
 
 // Writes `node` and the line after it into `container`.
@@ -117,4 +119,35 @@ export function renderPlayers(state, bottom, engineName) {
     clock.classList.toggle('running', !!playing && state.clock.running === side);
     clock.classList.toggle('low', !!playing && left < LOW_TIME_MS);
   }
+}
+
+const CLASS_LABELS = {best: 'Best', only: 'Only move', good: 'Good', inaccuracy: 'Inaccuracies ?!',
+                      mistake: 'Mistakes ?', blunder: 'Blunders ??'};
+
+// The review's table: each player's accuracy and count of each class
+// (review: readReview's, or null: the table is emptied).
+export function renderReview(table, review, headers) {
+  if (!review) {
+    table.replaceChildren();
+    return;
+  }
+  const row = (label, cells, cls = '') => {
+    const tr = document.createElement('tr');
+    if (cls) tr.className = cls;
+    const th = document.createElement('th');
+    th.textContent = label;
+    tr.append(th, ...cells.map((text) => {
+      const td = document.createElement('td');
+      td.textContent = text;
+      return td;
+    }));
+    return tr;
+  };
+  const name = (side, key) => (headers[key] && headers[key] !== '?' ? headers[key] : side);
+  const {w, b} = review.players;
+  const accuracy = (p) => (p.accuracy === null ? '–' : p.accuracy.toFixed(1));
+  table.replaceChildren(
+    row('', [name('White', 'White'), name('Black', 'Black')], 'names'),
+    row('Accuracy', [accuracy(w), accuracy(b)], 'accuracy'),
+    ...CLASSES.map((c) => row(CLASS_LABELS[c], [String(w.counts[c]), String(b.counts[c])], c)));
 }

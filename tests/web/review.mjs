@@ -1,0 +1,159 @@
+// The game review and the levels, driven in headless Chromium as a person
+// would: a short game reviewed (graph, classes, counts, the better move's
+// arrow and line), its annotated PGN copied and pasted back without a new
+// search; Cancel during a review; the levels offered and sent. Screenshots
+// of the reviewed game at 1366x768 and 390x844 go to the artefacts.
+//   node tests/web/review.mjs NAME...   (no name: every case)
+import path from 'node:path';
+import {runCases, newPage, setNumber, loadText, setMode, waitFor, artefactDir, consoleLog,
+        pageReady, clickMove, fail, sleep} from './common.mjs';
+
+// Black's third move lets White mate at once; White's fifth leaves a queen.
+const SHORT = `[White "Ann"]
+[Black "Bob"]
+[Result "1-0"]
+
+1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0`;
+const LONGER = '1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. c3 O-O';
+const DESKTOP = {width: 1366, height: 768}, PHONE = {width: 390, height: 844};
+
+const searches = async (page) => ((await consoleLog(page)).match(/^> go movetime/gm) || []).length;
+const reviewed = (page, timeout) => waitFor(page, () => document.body.dataset.reviewed === '1' &&
+  document.getElementById('review-cancel').hidden, timeout, 'the review did not end');
+const summary = (page) => page.$$eval('#review-summary tr', (rows) => rows.map((r) => r.textContent).join('|'));
+const shot = async (page, name) => {
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await sleep(300);
+  await page.screenshot({path: path.join(artefactDir(), `${name}.png`)});
+};
+
+// In Analyse, or in Play where the game pasted is over.
+async function review(page, pgn, seconds, mode = 'analyse') {
+  await setMode(page, mode);
+  await loadText(page, pgn);
+  await setNumber(page, '#review-time', String(seconds));
+  await page.click('#review-start');
+}
+
+const CASES = {
+  async review_game(page, browser, url) {
+    await page.setViewportSize(DESKTOP);
+    await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
+    await review(page, SHORT, 0.1, 'play');
+    await reviewed(page, 30000);
+    if (!(await page.isChecked('input[name=mode][value=analyse]'))) fail('the review is not in Analyse');
+    // With threads: 4 for the review, then the engine panel's again.
+    const options = (await consoleLog(page)).match(/^> setoption name (Threads|MultiPV) value \d+$/gm) || [];
+    if (!/Threads value 4,.*Threads value 1/.test(options.join()) || !options.includes('> setoption name MultiPV value 2'))
+      fail(`the review's options: ${options}`);
+    // The graph: a point for each position, the blunder marked.
+    if (!(await page.$('#graph .white-area'))) fail('no graph drawn');
+    const marks = await page.$$eval('#graph .mark', (m) => m.map((x) => `${x.dataset.ply}:${x.classList[1]}`));
+    if (!marks.includes('6:blunder')) fail(`the graph's marks: ${marks}`);
+    const blunder = await page.$$eval('#moves .mainline > .move.blunder', (m) => m.map((x) => x.textContent));
+    if (blunder.join() !== 'Nf6??') fail(`blunders in the move list: ${blunder}`);
+    const table = await summary(page);
+    if (!/Blunders \?\?01/.test(table) || !/AnnBob/.test(table)) fail(`the table: ${table}`);
+    // The better line is a variation beside the blunder, its reason a comment, its move an arrow.
+    await page.locator('#moves .mainline > .move.blunder').click();
+    await sleep(300);
+    const variation = await page.$eval('#moves .variation', (v) => v.textContent).catch(() => '');
+    if (!/^3… /.test(variation)) fail(`no better line beside the blunder: ${variation}`);
+    if (!/Blunder\. Allows mate in 1\./.test(await page.$eval('#moves', (m) => m.textContent))) fail('no reason shown');
+    await waitFor(page, () => document.querySelector('#board .arrow-warning'), 3000, 'no arrow for the better move');
+    await shot(page, 'review-desktop');
+    // A click on the graph's left end goes to the start.
+    const box = await page.locator('#graph').boundingBox();
+    await page.mouse.click(box.x + 2, box.y + box.height / 2);
+    await sleep(200);
+    if ((await page.$eval('#graph', (g) => g.dataset.shown)) !== '0' || await page.$('#moves .current')) fail('the graph did not go to the start');
+    // Out and back in: the same review without a search.
+    await page.click('#copy-pgn');
+    const pgn = await page.evaluate(() => navigator.clipboard.readText());
+    for (const want of [/\[%eval [-#\d.]+\] \[%wdl \d+ \d+ \d+\]/, /Nf6 \$4\s\{\[%eval/, /\(3\.\.\. /, /\[Review "White: accuracy/])
+      if (!want.test(pgn)) fail(`the annotated PGN lacks ${want}:\n${pgn}`);
+    const before = await searches(page);
+    const fresh = await newPage(browser, url);
+    await setMode(fresh, 'analyse');
+    await loadText(fresh, pgn);
+    await waitFor(fresh, () => document.body.dataset.reviewed === '1', 3000, 'the pasted review is not shown');
+    if ((await summary(fresh)) !== table) fail(`read back: ${await summary(fresh)} instead of ${table}`);
+    if (await searches(fresh) !== 0 || await searches(page) !== before) fail('reading the review back searched');
+    await fresh.setViewportSize(PHONE);
+    await fresh.locator('#moves .mainline > .move.blunder').click();
+    await sleep(500);
+    await shot(fresh, 'review-phone');
+    const phone = await fresh.evaluate(() => ({scroll: document.documentElement.scrollWidth, graph: document.getElementById('graph').getBoundingClientRect().bottom}));
+    if (phone.scroll > PHONE.width || phone.graph > PHONE.height) fail(`on a phone: ${JSON.stringify(phone)}`);
+    if (fresh.errors.length) fail(`the second page: ${fresh.errors.join('; ')}`);
+  },
+
+  // A game played here and resigned, reviewed from the result dialog.
+  async review_after_resign(page) {
+    await page.selectOption('#time', 'move');
+    await setNumber(page, '#movetime', '0.2');
+    await page.click('#new-game');
+    await waitFor(page, () => document.getElementById('status').textContent === 'Your move', 15000, 'no game');
+    await clickMove(page, {from: 'f2', to: 'f3'});
+    await waitFor(page, () => document.getElementById('status').textContent === 'Your move', 15000, 'no answer');
+    await page.click('#resign');
+    await waitFor(page, () => document.getElementById('result-dialog').open, 2000, 'no result dialog');
+    await setNumber(page, '#review-time', '0.1');
+    await page.click('#review');
+    await reviewed(page, 20000);
+    const moves = await page.$$eval('#moves .mainline > .move', (m) => m.length);
+    if (moves !== 2 || !/Accuracy/.test(await summary(page))) fail(`the resigned game's review: ${moves} moves, ${await summary(page)}`);
+  },
+
+  // Cancel stops the review at once; the page goes on analysing.
+  async review_cancel(page) {
+    await setMode(page, 'analyse');
+    await setNumber(page, '#review-time', '0');  // out of range: the value used is shown
+    if (!/0\.05 is used/.test(await page.$eval('#review-note', (e) => e.textContent))) fail('no note for a time of 0');
+    await review(page, LONGER, 0.5);
+    await waitFor(page, () => Number(document.getElementById('review-progress').value) > 0.1, 20000, 'the review made no progress');
+    // The page stays usable: a step back, the analysis waiting.
+    await page.click('#back');
+    await sleep(300);
+    if ((await page.$eval('#moves .current', (e) => e.textContent)) !== '8. c3') fail('no step back during the review');
+    if (!/waits/.test(await page.$eval('#lines', (e) => e.textContent))) fail('the lines do not say that the analysis waits');
+    if (!/reviewing/.test(await page.$eval('#thinking-text', (e) => e.textContent))) fail('the header does not say reviewing');
+    await page.click('#review-cancel');
+    await waitFor(page, () => document.getElementById('review-cancel').hidden, 2000, 'the review did not stop');
+    const after = await searches(page);
+    if (!/cancelled/.test(await page.$eval('#review-note', (e) => e.textContent))) fail('no note of the cancel');
+    if ((await page.$eval('body', (b) => b.dataset.reviewed)) !== '0') fail('a cancelled review is shown');
+    await page.click('#back');
+    await waitFor(page, () => document.querySelector('#lines li[data-move]'), 10000, 'no analysis after the cancel');
+    await sleep(1000);
+    if (await searches(page) !== after) fail('the review searched on after its cancel');
+  },
+
+  // The levels: the beginners below the ratings, a beginner by default,
+  // each sent as the engine's option, kept across a reload.
+  async levels(page) {
+    const offered = await page.$$eval('#strength option', (o) => o.map((x) => x.textContent));
+    const want = ['Beginner 1', 'Beginner 2', 'Beginner 3', 'Beginner 4', 'Beginner 5', 'Beginner 6', 'a rating (Elo)', 'full strength'];
+    if (offered.join() !== want.join()) fail(`offered: ${offered}`);
+    if (!/^beginner-/.test(await page.$eval('#strength', (s) => s.value))) fail('a new player does not get a beginner level');
+    await page.selectOption('#time', 'move');
+    await setNumber(page, '#movetime', '0.2');
+    for (const [value, sent] of [['beginner-1', /Skill Level value 0\n/], ['beginner-6', /Skill Level value 5\n/],
+                                 ['level', /UCI_LimitStrength value true\n/], ['full', /Skill Level value 20\n/]]) {
+      await page.selectOption('#strength', value);
+      await page.click('#new-game');
+      await waitFor(page, () => document.getElementById('status').textContent === 'Your move', 15000, `no game at ${value}`);
+      await clickMove(page, {from: 'e2', to: 'e4'});
+      await waitFor(page, () => document.querySelectorAll('#moves .move').length === 2, 15000, `no answer at ${value}`);
+      const log = await consoleLog(page);
+      const last = log.slice(log.lastIndexOf('> position'));
+      if (!sent.test(log.slice(0, log.lastIndexOf('> go')))) fail(`${value} was not sent: ${last}`);
+    }
+    await page.selectOption('#strength', 'beginner-2');
+    await page.reload();
+    await pageReady(page);
+    if ((await page.$eval('#strength', (s) => s.value)) !== 'beginner-2') fail('the level was not kept');
+  },
+};
+
+await runCases(CASES);

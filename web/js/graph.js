@@ -1,0 +1,75 @@
+// The evaluation graph of a reviewed game (SVG): White's expected score
+// after each move as a white area over a dark one, the even line, a mark
+// for each inaccuracy, mistake and blunder in its class's colour, and a
+// line at the move shown. A click picks the move under it.
+const SVG = 'http://www.w3.org/2000/svg';
+const MARKED = ['inaccuracy', 'mistake', 'blunder'];
+
+function element(name, attributes) {
+  const e = document.createElementNS(SVG, name);
+  for (const [k, v] of Object.entries(attributes)) e.setAttribute(k, String(v));
+  return e;
+}
+
+export class EvalGraph {
+  // svg: the <svg> element; onPick(node): a move of the graph was clicked.
+  constructor(svg, onPick) {
+    this.svg = svg;
+    this.review = null;
+    svg.setAttribute('preserveAspectRatio', 'none');
+    window.addEventListener('resize', () => this.draw(this.review, this.shown));
+    svg.addEventListener('click', (e) => {
+      if (!this.review) return;
+      const box = svg.getBoundingClientRect();
+      const k = Math.round(((e.clientX - box.left) / box.width) * (this.review.line.length - 1));
+      onPick(this.review.line[Math.max(0, Math.min(this.review.line.length - 1, k))]);
+    });
+  }
+
+  // Draws `review` (readReview's, or null: the graph is hidden) with the
+  // main-line position of `shown` marked.
+  draw(review, shown) {
+    this.review = review;
+    this.shown = shown;
+    this.svg.toggleAttribute('hidden', !review);  // an SVG element has no `hidden` property
+    if (!review) return;
+    // Drawn in the element's own pixels, so that the marks stay round.
+    const box = this.svg.getBoundingClientRect();
+    const width = Math.max(100, Math.round(box.width) || 600), HEIGHT = Math.max(20, Math.round(box.height) || 64);
+    const last = review.line.length - 1;
+    const x = (k) => (k * width) / last;
+    const y = (share) => HEIGHT * (1 - share / 100);
+    const MARK = 4.5;
+    const markY = (share) => Math.max(MARK + 1, Math.min(HEIGHT - MARK - 1, y(share)));
+    this.svg.setAttribute('viewBox', `0 0 ${width} ${HEIGHT}`);
+    const points = review.white.map((w, k) => `${x(k).toFixed(1)},${y(w).toFixed(1)}`);
+    const parts = [
+      element('rect', {class: 'black-area', x: 0, y: 0, width, height: HEIGHT}),
+      element('polygon', {class: 'white-area', points: `0,${HEIGHT} ${points.join(' ')} ${width},${HEIGHT}`}),
+      element('line', {class: 'even', x1: 0, y1: HEIGHT / 2, x2: width, y2: HEIGHT / 2}),
+    ];
+    const at = onMainLine(review.line, shown);
+    if (at >= 0) parts.push(element('line', {class: 'shown', x1: x(at), y1: 0, x2: x(at), y2: HEIGHT}));
+    review.moves.forEach((move, i) => {
+      if (!move || !MARKED.includes(move.class)) return;
+      const mark = element('circle', {class: `mark ${move.class}`, cx: x(i + 1), cy: markY(review.white[i + 1]), r: MARK});
+      mark.dataset.ply = String(i + 1);
+      const title = element('title', {});
+      title.textContent = `${move.node.moveNumber}${move.node.color === 'w' ? '.' : '…'} ${move.node.san}: ${move.class}`;
+      mark.append(title);
+      parts.push(mark);
+    });
+    this.svg.replaceChildren(...parts);
+    this.svg.dataset.shown = String(at);
+  }
+}
+
+// The index in `line` of `node`, or of the last main-line move before it
+// when it stands in a variation.
+function onMainLine(line, node) {
+  for (let n = node; n; n = n.parent) {
+    const k = line.indexOf(n);
+    if (k >= 0) return k;
+  }
+  return -1;
+}
