@@ -58,4 +58,10 @@ cp "$modules/chess.js/dist/esm/chess.js" "$modules/chess.js/LICENSE" "$out/lib/c
 cp -r "$modules/cm-chessboard/src" "$modules/cm-chessboard/assets" "$modules/cm-chessboard/LICENSE" \
   "$out/lib/cm-chessboard/"
 cp "$modules/@mliebelt/pgn-parser/lib/index.umd.js" "$modules/@mliebelt/pgn-parser/LICENSE" "$out/lib/pgn-parser/"
+# kokopu is CommonJS only: its files go into one ES module, as they are.
+mkdir -p "$out/lib/kokopu"
+node "$web/cjs-to-esm.mjs" "$modules/kokopu/dist/lib" index.js "$out/lib/kokopu/kokopu.js"
+cp "$modules/kokopu/LICENSE" "$out/lib/kokopu/"
+# The LGPL goes with the GPL it adds its permissions to.
+if [ -f /usr/share/common-licenses/GPL-3 ]; then cp /usr/share/common-licenses/GPL-3 "$out/lib/kokopu/"; fi
 echo "build.sh: built the browser edition in $out (serve it with web/serve.sh)"

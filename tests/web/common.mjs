@@ -165,6 +165,20 @@ export function shownFen(page) {
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// A screenshot of the page's top (as a person sees it after loading) in
+// the artefacts, as NAME.png.
+export async function shot(page, name) {
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await sleep(200);
+  await page.screenshot({path: path.join(artefactDir(), `${name}.png`)});
+}
+
+// The PGN that Copy PGN writes (the clipboard must be granted).
+export async function copied(page) {
+  await page.click('#copy-pgn');
+  return page.evaluate(() => navigator.clipboard.readText());
+}
+
 // Runs the cases named on the command line (or all) of a table of
 // async (page, browser, url) functions, each on a page of its own in one
 // browser; a case fails by calling fail().

@@ -226,6 +226,26 @@ const CASES = {
     if (!/rank 4/.test(error) || /Expected/.test(error)) fail(`a bad rank gives "${error}"`);
   },
 
+  // A click elsewhere while the board animates a move clicked on it (New
+  // game right after the mate) made cm-chessboard warn "invalid square
+  // null" (about 80 times in a soak of 100 games).
+  async click_during_move_animation(page) {
+    await page.selectOption('#colour', 'w');
+    await page.selectOption('#time', 'move');
+    await setNumber(page, '#movetime', '0.2');
+    for (let i = 0; i < 3; ++i) {
+      await loadText(page, '6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1');
+      await waitFor(page, () => document.getElementById('status').textContent === 'Your move', 10000, 'not the person\'s move');
+      await clickMove(page, {from: 'a1', to: 'a8'});
+      await waitFor(page, () => document.getElementById('result-dialog').open, 5000, 'no result dialog after the mate');
+      await page.click('#dialog-new');
+      await waitFor(page, () => document.getElementById('status').textContent === 'Your move', 10000, 'no new game');
+      await clickMove(page, {from: 'e2', to: 'e4'});
+      await waitFor(page, () => document.querySelectorAll('#moves .move').length === 2, 20000, 'no answer to 1. e4');
+    }
+    if (page.warnings.length) fail(`the board warned: ${page.warnings.join('; ')}`);
+  },
+
   // The smaller ones.
   async smaller(page) {
     // The king in check is marked.

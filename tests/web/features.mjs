@@ -2,9 +2,8 @@
 // Chromium as a person would (mouse, touch, keys, typing). The cases that
 // show a feature keep screenshots at 1366x768 and 390x844 in the artefacts.
 //   node tests/web/features.mjs NAME...   (no name: every case)
-import path from 'node:path';
 import {runCases, newPage, clickMove, shownFen, setNumber, loadText, setMode,
-        waitFor, artefactDir, pageReady, fail, sleep} from './common.mjs';
+        waitFor, pageReady, shot, copied, fail, sleep} from './common.mjs';
 
 const GAME_16 = '1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. c3 O-O';
 const ANNOTATED = `[Event "Club championship"]
@@ -21,16 +20,6 @@ const ANNOTATED = `[Event "Club championship"]
 const DESKTOP = {width: 1366, height: 768}, PHONE = {width: 390, height: 844};
 
 const current = (page) => page.$eval('#moves .current', (e) => e.textContent).catch(() => '');
-// A screenshot of the page's top (as a person sees it after loading).
-const shot = async (page, name) => {
-  await page.evaluate(() => window.scrollTo(0, 0));
-  await sleep(200);
-  await page.screenshot({path: path.join(artefactDir(), `${name}.png`)});
-};
-const copied = async (page) => {
-  await page.click('#copy-pgn');
-  return page.evaluate(() => navigator.clipboard.readText());
-};
 const yourMove = (page, timeout = 20000) => waitFor(page,
   () => document.getElementById('status').textContent === 'Your move', timeout, 'not the person\'s move');
 

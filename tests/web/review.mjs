@@ -5,8 +5,8 @@
 // of the reviewed game at 1366x768 and 390x844 go to the artefacts.
 //   node tests/web/review.mjs NAME...   (no name: every case)
 import path from 'node:path';
-import {runCases, newPage, setNumber, loadText, setMode, waitFor, artefactDir, consoleLog,
-        pageReady, clickMove, fail, sleep} from './common.mjs';
+import {runCases, newPage, setNumber, loadText, setMode, waitFor, consoleLog, copied,
+        pageReady, clickMove, fail, sleep, shot} from './common.mjs';
 
 // Black's third move lets White mate at once; White's fifth leaves a queen.
 const SHORT = `[White "Ann"]
@@ -21,11 +21,6 @@ const searches = async (page) => ((await consoleLog(page)).match(/^> go movetime
 const reviewed = (page, timeout) => waitFor(page, () => document.body.dataset.reviewed === '1' &&
   document.getElementById('review-cancel').hidden, timeout, 'the review did not end');
 const summary = (page) => page.$$eval('#review-summary tr', (rows) => rows.map((r) => r.textContent).join('|'));
-const shot = async (page, name) => {
-  await page.evaluate(() => window.scrollTo(0, 0));
-  await sleep(300);
-  await page.screenshot({path: path.join(artefactDir(), `${name}.png`)});
-};
 
 // In Analyse, or in Play where the game pasted is over.
 async function review(page, pgn, seconds, mode = 'analyse') {
@@ -68,8 +63,7 @@ const CASES = {
     await sleep(200);
     if ((await page.$eval('#graph', (g) => g.dataset.shown)) !== '0' || await page.$('#moves .current')) fail('the graph did not go to the start');
     // Out and back in: the same review without a search.
-    await page.click('#copy-pgn');
-    const pgn = await page.evaluate(() => navigator.clipboard.readText());
+    const pgn = await copied(page);
     for (const want of [/\[%eval [-#\d.]+\] \[%wdl \d+ \d+ \d+\]/, /Nf6 \$4\s\{\[%eval/, /\(3\.\.\. /, /\[Review "White: accuracy/])
       if (!want.test(pgn)) fail(`the annotated PGN lacks ${want}:\n${pgn}`);
     const before = await searches(page);

@@ -64,6 +64,72 @@ test('a move classified from the positions before and after it', () => {
   }
 });
 
+test('decided: the same side 300 cp or a mate ahead before and after the move', () => {
+  const signs = [[{cp: 300}, 1], [{cp: 299}, 0], [{cp: -299}, 0], [{cp: -300}, -1], [{mate: 4}, 1],
+                 [{mate: -4}, -1], [{mate: 0}, -1]];
+  for (const [score, sign] of signs) assert.equal(review.decidedSign(score), sign, JSON.stringify(score));
+  const cases = [
+    // before (the mover), after (the opponent), decided
+    [{cp: 900}, {cp: -300}, true],
+    [{cp: 900}, {cp: -299}, false],
+    [{cp: -350}, {cp: 800}, true],        // lost before and after
+    [{cp: 400}, {cp: 400}, false],        // won before, lost after
+    [{mate: 3}, {cp: -500}, true],
+    [{cp: 500}, {mate: 0}, true],         // the move mates
+    [{cp: 250}, {cp: -900}, false],
+  ];
+  for (const [before, after, decided] of cases)
+    assert.equal(review.isDecided(ev(before), ev(after)), decided, JSON.stringify([before, after]));
+});
+
+test('a decided move is at most an inaccuracy, and its accuracy counts at most a mistake\'s drop', () => {
+  const cases = [
+    // before, after (the opponent's view), class, capped
+    [ev({cp: 700}, [980, 20, 0]), ev({cp: -320}, [0, 500, 500]), 'inaccuracy', 'decided'],   // 24 points
+    [ev({cp: 700}, [980, 20, 0]), ev({cp: -280}, [300, 400, 300]), 'blunder', null],         // 49 points, not decided after
+    [ev({cp: -320}, [0, 500, 500]), ev({cp: 700}, [980, 20, 0]), 'inaccuracy', 'decided'],   // 24 points
+    [ev({cp: 700}, [980, 20, 0]), ev({cp: -600}, [0, 300, 700]), 'inaccuracy', null],        // 14: no cap needed
+  ];
+  for (const [before, after, cls, capped] of cases) {
+    const move = review.classifyMove(before, after);
+    assert.equal(move.class, cls, JSON.stringify(after));
+    assert.equal(move.capped, capped, JSON.stringify(after));
+  }
+  const game = [{eval: ev({cp: 700}, [980, 20, 0])}, {eval: ev({cp: -320}, [0, 500, 500])}];
+  const move = review.reviewGame('w', game).moves[0];
+  assert.equal(move.drop, 24);
+  assert.equal(move.decided, true);
+  assert.equal(move.accuracy, Math.round(review.moveAccuracy(review.THRESHOLDS.mistake) * 10) / 10);
+  assert.equal(review.countedDrop(move), review.THRESHOLDS.mistake);
+  assert.equal(review.countedDrop({drop: 24, decided: false}), 24);
+  // No only move where the second line keeps a decided lead.
+  assert.equal(review.classifyMove(game[0].eval, ev({cp: -700}, [0, 20, 980]), ev({cp: 400}, [500, 400, 100])).class, 'best');
+  assert.equal(review.classifyMove(game[0].eval, ev({cp: -700}, [0, 20, 980]), ev({cp: 200}, [500, 300, 200])).class, 'only');
+});
+
+test('the drop is measured from the position after the first choice when that scores lower', () => {
+  const before = ev({cp: 50}, [450, 300, 250]);          // 60 for the mover
+  const after = ev({cp: 100}, [500, 200, 300]);          // 40: 20 down, a mistake
+  const cases = [
+    // the position after the first choice (the opponent's view), class, drop
+    [null, 'mistake', 20],
+    [ev({cp: 40}, [400, 300, 300]), 'good', 5],           // the best move's position scores 45
+    [ev({cp: 100}, [500, 200, 300]), 'best', 0],          // no worse than the best move
+    [ev({cp: -200}, [100, 200, 700]), 'mistake', 20],     // scoring higher raises nothing
+  ];
+  for (const [bestAfter, cls, drop] of cases) {
+    const move = review.classifyMove(before, after, null, bestAfter ? {bestAfter} : {});
+    assert.deepEqual([move.class, move.drop, move.before], [cls, drop, 60], JSON.stringify(bestAfter));
+  }
+  const positions = [{eval: before}, {eval: after}, {eval: ev({cp: -100}, [300, 200, 500])}];
+  const first = review.reviewGame('w', positions);
+  assert.deepEqual(review.alternativesToSearch(first, positions), [0]);
+  positions[0] = {...positions[0], bestAfter: ev({cp: 40}, [400, 300, 300])};
+  const second = review.reviewGame('w', positions);
+  assert.equal(second.moves[0].class, 'good');
+  assert.deepEqual(review.alternativesToSearch(second, positions), []);
+});
+
 test('accuracy: 100 without loss, falling with the drop, the mean per player', () => {
   assert.equal(review.moveAccuracy(0), 100);
   assert.equal(review.moveAccuracy(100), 0);

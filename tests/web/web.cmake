@@ -35,7 +35,8 @@ set_tests_properties(${web_tests} PROPERTIES FIXTURES_REQUIRED web_page SKIP_RET
 set(web_cases)
 foreach(name flag_against_bare_king illegal_fen console_go lines_at_game_end move_from_earlier_position
              undo_in_analyse opened_from_file pgn_kept step_buttons_stay eval_bar bad_settings
-             clock_kept_over_analysis fen_error_words smaller phone_layout)
+             clock_kept_over_analysis fen_error_words smaller phone_layout
+             click_during_move_animation)
   add_test(NAME web_fault_${name} COMMAND ${NODE_EXECUTABLE} ${WEB_TEST_DIR}/faults.mjs ${name})
   list(APPEND web_cases web_fault_${name})
 endforeach()
@@ -47,6 +48,11 @@ endforeach()
 foreach(name review_game review_after_resign review_cancel levels)
   add_test(NAME web_review_${name} COMMAND ${NODE_EXECUTABLE} ${WEB_TEST_DIR}/review.mjs ${name})
   list(APPEND web_cases web_review_${name})
+endforeach()
+# Chess960 on the page (tests/web/chess960.mjs).
+foreach(name start_by_number castle_by_drag pgn_round_trip)
+  add_test(NAME web_chess960_${name} COMMAND ${NODE_EXECUTABLE} ${WEB_TEST_DIR}/chess960.mjs ${name})
+  list(APPEND web_cases web_chess960_${name})
 endforeach()
 # Each counts as two processors (the browser and the engine's thread), so
 # that a wide "ctest -j" does not crowd the browsers.

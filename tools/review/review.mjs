@@ -4,12 +4,14 @@
 // its FEN (UCI_ShowWDL, MultiPV 2, a fixed node count after "Clear Hash",
 // so a run gives the same review at any --jobs), each move is classified by
 // web/js/review-core.js, the positions of its mistakes and blunders are
-// searched again --verify times longer, and every move then marked mistake
-// or blunder is searched by Stockfish (UCI_ShowWDL, --depth 18) before and
-// after it: the move agrees when Stockfish's expected score for the mover
-// falls by at least that class's threshold too. Prints the agreement by
-// class; --annotated FILE writes the games with [%eval], NAGs, the better
-// lines and the summary.
+// searched again --verify times longer, and so is the position after the
+// first choice before each one left; every move then marked mistake or
+// blunder, and each one the review's rules kept from being one, is searched
+// by Stockfish (UCI_ShowWDL, --depth 18) before and after it: the move
+// agrees when Stockfish's expected score for the mover falls by at least
+// that class's threshold too. Prints the agreement by class and what each
+// rule removed; --annotated FILE writes the games with [%eval], NAGs, the
+// better lines and the summary.
 //
 //   node tools/review/review.mjs [--pgn FILE] [--engine build/tarvex]
 //        [--stockfish PATH] [--nodes 1000000] [--verify 16] [--depth 18]
@@ -140,6 +142,13 @@ function stockfish(o) {
   return new Engine(o.stockfish, ['setoption name UCI_ShowWDL value true']);
 }
 
+// A worker with both engines.
+function pair(o) {
+  return {tarvex: tarvex(o), stockfish: stockfish(o),
+          get ready() { return Promise.all([this.tarvex.ready, this.stockfish.ready]); },
+          quit() { this.tarvex.quit(); this.stockfish.quit(); }};
+}
+
 // Each position is searched from its FEN alone: with the game's moves before
 // it, a position the game passed through once would score as a draw by
 // repetition wherever the search meets it again.
@@ -169,15 +178,28 @@ async function cached(key, compute) {
   return cache.get(key);
 }
 
-// The FENs of a game's positions, from Stockfish's "d".
+// The FEN after the moves from a FEN, from Stockfish's "d".
+async function fenOf(engine, fen, moves) {
+  const output = await engine.run([positionLine(fen, moves), 'd', 'isready'], line => line === 'readyok');
+  return output.find(line => line.startsWith('Fen: ')).slice(5);
+}
+
+// The FENs of a game's positions.
 async function gameFens(engine, game) {
   const fens = [];
-  for (let ply = 0; ply <= game.moves.length; ++ply) {
-    const output = await engine.run([positionLine(game.fen, game.moves.slice(0, ply)), 'd', 'isready'],
-                                    line => line === 'readyok');
-    fens.push(output.find(line => line.startsWith('Fen: ')).slice(5));
-  }
+  for (let ply = 0; ply <= game.moves.length; ++ply) fens.push(await fenOf(engine, game.fen, game.moves.slice(0, ply)));
   return fens;
+}
+
+// The evaluation of the position after the first choice of position k of
+// game g, searched as long as the verified positions: the game's own next
+// position when the game's move is that choice.
+async function bestAfter(worker, o, game, positions, k) {
+  const {bestMove} = positions[k];
+  if (!bestMove) throw new Error(`no first choice in ${game.fens[k]}`);
+  if (bestMove === game.moves[k]) return positions[k + 1].eval;
+  const fen = await fenOf(worker.stockfish, game.fens[k], [bestMove]);
+  return (await analyse(worker.tarvex, o.nodes * Math.max(1, o.verify), fen)).eval;
 }
 
 // The piece a move takes, in centipawns: what stands on its target square,
@@ -202,6 +224,14 @@ async function hangingExtras(engine, game, ply) {
   return {hung, captured: capturedCentipawns(game.fens[ply], game.moves[ply])};
 }
 
+// A better line, with the evaluation of the position after its first move
+// when the review searched it (a reader gives it back as bestAfter).
+function variation(position, turnAfter) {
+  const [first, ...rest] = position.line;
+  const comment = position.bestAfter ? ` {${review.evalComment(position.bestAfter, turnAfter)}}` : '';
+  return [`${first}${comment}`, ...rest].join(' ');
+}
+
 function annotate(game, positions, result) {
   const turn = ply => (ply % 2 === 0) === (game.fen.split(' ')[1] === 'w') ? 'w' : 'b';
   const words = [`{${review.evalComment(positions[0].eval, turn(0))}}`];
@@ -211,7 +241,7 @@ function annotate(game, positions, result) {
     words.push(move);
     if (judged && review.nag(judged.class)) words.push(review.nag(judged.class));
     if (after) words.push(`{${review.evalComment(after.eval, turn(ply + 1))}${judged && judged.reason ? ' ' + judged.reason.text : ''}}`);
-    if (judged && review.isBad(judged.class)) words.push(`(${positions[ply].line.join(' ')})`);
+    if (judged && review.isBad(judged.class)) words.push(`(${variation(positions[ply], turn(ply + 1))})`);
   });
   const tags = Object.entries(game.tags).map(([k, v]) => `[${k} "${v}"]`).join('\n');
   return `${tags}\n[Annotator "${review.summaryText(result.players)}"]\n\n${words.join(' ')} ${game.tags.Result || '*'}\n`;
@@ -241,36 +271,63 @@ async function main() {
   jobs.forEach(([g, ply], i) => { positions[g][ply] = analyses[i]; });
   const seconds = (Date.now() - started) / 1000;
 
-  // The positions of each mistake and blunder searched again, --verify times longer.
+  // The positions of each mistake and blunder searched again, --verify times
+  // longer, and the position after the first choice before each of them.
   const firstTurn = g => games[g].fen.split(' ')[1];
-  let reviews = games.map((_, g) => review.reviewGame(firstTurn(g), positions[g]));
+  const reviewAll = () => games.map((_, g) => review.reviewGame(firstTurn(g), positions[g]));
+  let reviews = reviewAll();
   const done = games.map(() => new Set());
-  let verified = 0;
+  let verified = 0, alternatives = 0;
   for (;;) {
     const again = reviews.flatMap((r, g) => review.positionsToVerify(r, done[g]).map(k => [g, k]));
-    if (o.verify <= 1 || again.length === 0) break;
-    const deeper = await pool(again, o.jobs, () => tarvex(o),
-                              (engine, [g, k]) => analyse(engine, o.nodes * o.verify, games[g].fens[k]));
-    again.forEach(([g, k], i) => { positions[g][k] = deeper[i]; done[g].add(k); });
-    verified += again.length;
-    reviews = games.map((_, g) => review.reviewGame(firstTurn(g), positions[g]));
+    if (o.verify > 1 && again.length > 0) {
+      const deeper = await pool(again, o.jobs, () => tarvex(o),
+                                (engine, [g, k]) => analyse(engine, o.nodes * o.verify, games[g].fens[k]));
+      again.forEach(([g, k], i) => { positions[g][k] = deeper[i]; done[g].add(k); });
+      verified += again.length;
+      reviews = reviewAll();
+      continue;
+    }
+    const open = reviews.flatMap((r, g) => review.alternativesToSearch(r, positions[g]).map(k => [g, k]));
+    if (open.length === 0) break;
+    const found = await pool(open, o.jobs, () => pair(o),
+                             (worker, [g, k]) => bestAfter(worker, o, games[g], positions[g], k));
+    open.forEach(([g, k], i) => { positions[g][k] = {...positions[g][k], bestAfter: found[i]}; });
+    alternatives += open.length;
+    reviews = reviewAll();
   }
 
-  // Stockfish's view of each mistake and blunder.
+  // The moves each rule keeps from being a mistake or blunder: those that
+  // would be one by the drop from the position's own score, and those
+  // that the decided rule caps. Stockfish judges them too, for the table.
+  const plain = games.map((_, g) => review.reviewGame(firstTurn(g), positions[g].map(p => p && {...p, bestAfter: undefined})));
+  const rawClass = m => (m.capped ? review.classOfDrop(m.drop) : m.class);
+  const removed = {reference: [], decided: []};
+  reviews.forEach((r, g) => r.moves.forEach((m, ply) => {
+    if (!m || JUDGED.includes(m.class)) return;
+    if (JUDGED.includes(rawClass(m))) removed.decided.push([g, ply, rawClass(m)]);
+    else if (JUDGED.includes(rawClass(plain[g].moves[ply]))) removed.reference.push([g, ply, rawClass(plain[g].moves[ply])]);
+  }));
+
+  // Stockfish's view of each mistake and blunder, and of those the rules removed.
   const bad = [];
   reviews.forEach((r, g) => r.moves.forEach((m, ply) => { if (m && review.isBad(m.class)) bad.push([g, ply]); }));
-  const judged = await pool(bad, o.jobs, () => ({tarvex: tarvex(o), stockfish: stockfish(o),
-                                                 get ready() { return Promise.all([this.tarvex.ready, this.stockfish.ready]); },
-                                                 quit() { this.tarvex.quit(); this.stockfish.quit(); }}),
-                            async (worker, [g, ply]) => {
-                              const game = games[g];
-                              const extras = await hangingExtras(worker.tarvex, game, ply);
-                              if (!JUDGED.includes(reviews[g].moves[ply].class)) return {extras};
-                              const before = await stockfishScore(worker.stockfish, o, game.fens[ply]);
-                              const after = await stockfishScore(worker.stockfish, o, game.fens[ply + 1]);
-                              return {extras, stockfish: {before: review.expectedScore(before),
-                                                          after: review.expectedScore(review.moverView(after))}};
-                            });
+  const judge = async (worker, g, ply) => {
+    const before = await stockfishScore(worker.stockfish, o, games[g].fens[ply]);
+    const after = await stockfishScore(worker.stockfish, o, games[g].fens[ply + 1]);
+    return {before: review.expectedScore(before), after: review.expectedScore(review.moverView(after))};
+  };
+  const judged = await pool(bad, o.jobs, () => pair(o), async (worker, [g, ply]) => {
+    const extras = await hangingExtras(worker.tarvex, games[g], ply);
+    if (!JUDGED.includes(reviews[g].moves[ply].class)) return {extras};
+    return {extras, stockfish: await judge(worker, g, ply)};
+  });
+  const removedList = [...removed.reference, ...removed.decided];
+  const removedJudged = await pool(removedList, o.jobs, () => pair(o), (worker, [g, ply]) => judge(worker, g, ply));
+  const removedAgreed = (list, offset) => list.filter(([, , cls], i) => {
+    const sf = removedJudged[offset + i];
+    return sf.before - sf.after >= review.THRESHOLDS[cls];
+  }).length;
 
   // Reasons with the hanging material, and the table.
   const table = Object.fromEntries(review.CLASSES.map(c => [c, {moves: 0, checked: 0, agreed: 0}]));
@@ -301,8 +358,8 @@ async function main() {
 
   const plies = jobs.length - games.length;
   console.log(`${games.length} games, ${plies} moves, ${jobs.length} positions at ${o.nodes} nodes ` +
-              `(${seconds.toFixed(1)} s with ${o.jobs} jobs), ${verified} searched again at ` +
-              `${o.nodes * o.verify}; Stockfish at depth ${o.depth}`);
+              `(${seconds.toFixed(1)} s with ${o.jobs} jobs), ${verified} searched again and ${alternatives} ` +
+              `after a first choice at ${o.nodes * Math.max(1, o.verify)}; Stockfish at depth ${o.depth}`);
   console.log('class       moves  checked  agreed');
   let failed = false;
   for (const cls of review.CLASSES) {
@@ -317,6 +374,9 @@ async function main() {
   console.log(`mistakes and blunders: ${agreed} of ${checked} agree` +
               (checked ? ` (${(100 * agreed / checked).toFixed(1)} %)` : ''));
   console.log(`disagreements where Stockfish sees the game decided before and after the move: ${decided}`);
+  console.log(`kept from mistake or blunder by the first choice's position: ${removed.reference.length} ` +
+              `(Stockfish agreed with ${removedAgreed(removed.reference, 0)} of them); by the decided rule: ` +
+              `${removed.decided.length} (Stockfish agreed with ${removedAgreed(removed.decided, removed.reference.length)})`);
   console.log(`the engine's first choice played ${engineFirst} times, ${engineFirstBest} of them best or only move`);
   final.forEach((r, g) => console.log(`game ${g + 1}: ${review.summaryText(r.players)}`));
   if (o.cache) writeFileSync(o.cache, JSON.stringify([...cache]));

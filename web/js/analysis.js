@@ -68,8 +68,9 @@ export class AnalysisPanel {
 
   // Forgets the lines: a new position, or a new count of lines. `note`
   // says why there is no search (the game is over there).
-  clear(fen, count = this.count || 1, note = '') {
+  clear(fen, count = this.count || 1, note = '', chess960 = false) {
     this.fen = fen;
+    this.chess960 = chess960;
     this.count = count;
     this.lines = [];
     this.depth = 0;
@@ -95,7 +96,7 @@ export class AnalysisPanel {
     this.lines[index] = {
       depth: info.depth, seldepth: info.seldepth, score: whiteScore(info.score, turn),
       bound: info.score.bound, wdl, nodes: info.nodes, move: info.pv[0], pv: info.pv,
-      san: sanLine(this.fen, info.pv),
+      san: sanLine(this.fen, info.pv, this.chess960),
     };
     this.render();
   }

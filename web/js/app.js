@@ -1,9 +1,8 @@
 // The page: its state (state.js), the view drawn from it, and what follows
 // each change. The engine is reached only through the bridge (engine.js),
-// the rules only through chess.js (tree.js, position.js), the board only
+// the rules only through rules.js (tree.js, position.js), the board only
 // through board.js.
 import {Engine, threadsAvailable} from './engine.js';
-import {Chess} from 'chess.js';
 import {GameTree, gameStatus, cannotMate, material, uciToMove, DEFAULT_POSITION} from './tree.js';
 import {Board, ARROW_TYPE} from './board.js';
 import {AnalysisPanel, EvalBar, whiteScore} from './analysis.js';
@@ -80,6 +79,13 @@ function applyPlayOptions() {
   engine.setOption('Skill Level', beginner ? Number(beginner[1]) - 1 : 20);
 }
 
+// A search of the position at `node`, with Chess960 on for a Chess960 game
+// (its castling then written as the king taking its rook).
+function goFrom(node, go) {
+  engine.setOption('UCI_Chess960', state.tree.chess960);
+  return engine.go(state.tree.uciPosition(node), go);
+}
+
 function goLine() {
   const c = clockNow(state.clock);
   if (c) return `go wtime ${Math.max(1, Math.round(c.w))} btime ${Math.max(1, Math.round(c.b))} winc ${c.increment} binc ${c.increment}`;
@@ -96,7 +102,7 @@ async function engineMove() {
   applyPlayOptions();
   if (!state.over) runClock(state.clock, turnAt(tip));
   showThinking(true, 'thinking');
-  const search = engine.go(state.tree.uciPosition(tip), goLine());
+  const search = goFrom(tip, goLine());
   state.searchId = engine.lastId;
   const result = await search;
   if (token !== state.token) return;
@@ -115,10 +121,10 @@ function startAnalysis() {
   const node = state.node;
   fullStrength();
   engine.setOption('MultiPV', state.settings.multipv);
-  panel.clear(node.fen, state.settings.multipv);
+  panel.clear(node.fen, state.settings.multipv, '', state.tree.chess960);
   showThinking(true, 'analysing');
   $('stop').disabled = false;
-  const search = engine.go(state.tree.uciPosition(node), 'go infinite');
+  const search = goFrom(node, 'go infinite');
   state.searchId = engine.lastId;
   search.then((result) => {
     if (token !== state.token) return;
@@ -135,7 +141,7 @@ async function hint() {
   fullStrength();
   engine.setOption('MultiPV', 1);
   showThinking(true, 'looking for a hint');
-  const result = await engine.go(state.tree.uciPosition(state.tip), `go movetime ${HINT_MS}`);
+  const result = await goFrom(state.tip, `go movetime ${HINT_MS}`);
   if (token !== state.token) return;
   showThinking(false);
   if (result.move) state.hint = uciToMove(result.move);
@@ -166,7 +172,7 @@ function next() {
   if (state.mode === 'analyse') {
     if (status.over) {
       halt();
-      panel.clear(node.fen, state.settings.multipv, `${status.reason}: no search here`);
+      panel.clear(node.fen, state.settings.multipv, `${status.reason}: no search here`, state.tree.chess960);
       bar.showResult(status.result, board.orientation() === 'w');
     } else if (state.analysing && review.running) {
       panel.clear(node.fen, state.settings.multipv, 'The analysis waits while the game is reviewed');
@@ -227,12 +233,12 @@ function boardMoves(square) {
     fields[1] = state.player;
     fields[3] = '-';
     try {
-      return new Chess(fields.join(' ')).moves({square, verbose: true});
+      return state.tree.gameFrom(fields.join(' ')).moves({square, verbose: true});
     } catch {
       return [];
     }
   }
-  return new Chess(node.fen).moves({square, verbose: true});
+  return state.tree.gameFrom(node.fen).moves({square, verbose: true});
 }
 
 function personMove(move) {
@@ -329,7 +335,7 @@ setInterval(tick, CLOCK_TICK_MS);
 
 function render(animated = false) {
   const node = state.node;
-  const chess = new Chess(node.fen);
+  const chess = state.tree.gameFrom(node.fen);
   const check = chess.inCheck() ? chess.findPiece({type: 'k', color: chess.turn()})[0] : null;
   shown = board.show(node.fen, node.parent ? node : null, check, animated);
   board.markPremove(state.premove);
@@ -408,7 +414,7 @@ async function preview(pv) {
   const line = pv === null ? null : panel.lines[pv];
   $('preview').hidden = !line;
   if (!line) return;
-  const chess = new Chess(panel.fen);
+  const chess = state.tree.gameFrom(panel.fen);
   for (const m of line.pv) {
     try {
       chess.move(uciToMove(m));
@@ -477,8 +483,9 @@ function gameHeaders() {
   };
 }
 
-// Starts a game from `fen` with the settings as they are.
-async function newGame(fen = DEFAULT_POSITION) {
+// Starts a game from `fen` (a Chess960 one when `chess960`) with the
+// settings as they are.
+async function newGame(fen = DEFAULT_POSITION, chess960 = false) {
   await halt();
   $('result-dialog').close();
   state.mode = 'play';
@@ -487,7 +494,7 @@ async function newGame(fen = DEFAULT_POSITION) {
   state.over = null;
   state.premove = null;
   state.clock = newClock(state.settings);
-  state.tree = new GameTree(fen, gameHeaders());
+  state.tree = new GameTree(fen, {...gameHeaders(), ...(chess960 ? {Variant: 'Chess960'} : {})});
   state.node = state.tip = state.tree.root;
   bar.show(null, true);
   board.setOrientation(state.player);
@@ -503,7 +510,7 @@ async function rematch() {
   } else {
     state.settings.colour = state.player === 'w' ? 'b' : 'w';
   }
-  await newGame(state.tree.startFen);
+  await newGame(state.tree.startFen, state.tree.chess960);
 }
 
 async function setMode(mode) {
@@ -759,7 +766,7 @@ render();
   await engine.isReady();
   document.body.dataset.readyMs = String(Math.round(performance.now()));  // from the page's start
   // A game kept from the last visit goes on; else a new one begins.
-  if (state.tree.root.children.length || state.mode === 'analyse' || state.tree.startFen !== DEFAULT_POSITION) await serial(refresh)();
+  if (state.tree.root.children.length || state.mode === 'analyse' || state.tree.startFen !== DEFAULT_POSITION || state.tree.chess960) await serial(refresh)();
   else await serial(() => newGame())();
   document.body.dataset.ready = '1';
 })();

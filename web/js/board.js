@@ -1,5 +1,5 @@
 // The board: cm-chessboard shows the position and takes moves by drag or
-// click; which moves are legal it asks of the game (chess.js). It marks the
+// click; which moves are legal it asks of the game (rules.js). It marks the
 // last move, the king in check and a premove, and draws arrows.
 import {Chessboard, COLOR, INPUT_EVENT_TYPE} from 'cm-chessboard/src/Chessboard.js';
 import {Markers, MARKER_TYPE} from 'cm-chessboard/src/extensions/markers/Markers.js';
@@ -39,7 +39,8 @@ class SquarePromotionDialog extends PromotionDialog {
 
 export class Board {
   // legalMoves(square): the moves the board takes from the square (verbose
-  // chess.js moves); onMove({from, to, promotion}) plays one.
+  // moves of rules.js, a Chess960 castling to the rook's square);
+  // onMove({from, to, promotion}) plays one.
   constructor(element, {legalMoves, onMove, theme = 'default'}) {
     this.legalMoves = legalMoves;
     this.onMove = onMove;
@@ -51,6 +52,16 @@ export class Board {
     });
     this.element = element;
     this.theme = theme;
+    // cm-chessboard listens for the pointer's release on the whole window
+    // until a click move's animation has ended, and a release anywhere
+    // then (New game clicked right after the last move) resets its input
+    // under the animation, which then warns "invalid square null". Once a
+    // move is done the release is not the board's.
+    for (const type of ['mouseup', 'touchend']) {
+      window.addEventListener(type, (e) => {
+        if (this.board.view.visualMoveInput.moveInputState === 'moveDone') e.stopPropagation();
+      }, true);
+    }
   }
 
   setTheme(theme) {

@@ -2,6 +2,7 @@
 // game, or the one chosen of many), and the FEN or PGN copied out.
 import {GameTree, readGames, treeOf} from './tree.js';
 import {readFen, looksLikeFen} from './position.js';
+import {chess960Start} from './rules.js';
 
 const $ = (id) => document.getElementById(id);
 const MAX_FILE_BYTES = 4 << 20;
@@ -30,19 +31,16 @@ async function load(state, app, text) {
   text = text.trim();
   if (!text) return loadError('Nothing to load: paste a FEN or a PGN');
   if (looksLikeFen(text)) {
+    // Rooks named by their files (X-FEN, Shredder-FEN): a Chess960 position.
+    const chess960 = /[A-Ha-h]/.test(text.split(/\s+/)[2] || '');
     let read;
     try {
-      read = readFen(text);
+      read = readFen(text, chess960);
     } catch (e) {
       return loadError(`Not a FEN that can be played: ${e.message}.`);
     }
     if (read.notes.length) loadError(`Note: ${read.notes.join('; ')}.`);
-    if (state.mode === 'play') return app.newGame(read.fen);
-    await app.halt();
-    state.tree = new GameTree(read.fen, {});
-    state.node = state.tip = state.tree.root;
-    state.over = null;
-    return app.refresh();
+    return startFrom(state, app, read.fen, chess960);
   }
   try {
     choices = readGames(text);
@@ -56,6 +54,27 @@ async function load(state, app, text) {
     return undefined;
   }
   return openGame(state, app, choices[0]);
+}
+
+// A game (in Play) or an analysis from `fen`.
+async function startFrom(state, app, fen, chess960) {
+  if (state.mode === 'play') return app.newGame(fen, chess960);
+  await app.halt();
+  state.tree = new GameTree(fen, chess960 ? {Variant: 'Chess960'} : {});
+  state.node = state.tip = state.tree.root;
+  state.over = null;
+  return app.refresh();
+}
+
+// From Chess960 start position `text` (0 to 959), at random when empty.
+function start960(state, app, text) {
+  loadError('');
+  text = text.trim();
+  const number = text === '' ? Math.floor(Math.random() * 960) : Number(text);
+  if (!Number.isInteger(number) || number < 0 || number > 959)
+    return loadError(`The Chess960 start positions are numbered 0 to 959: "${text}" is none of them.`);
+  loadError(`Chess960 start position ${number}.`);
+  return startFrom(state, app, chess960Start(number), true);
 }
 
 async function openGame(state, app, game) {
@@ -77,12 +96,13 @@ async function openGame(state, app, game) {
   return app.refresh();
 }
 
-// app: {halt, serial, newGame(fen), refresh(), over(node): the game's
+// app: {halt, serial, newGame(fen, chess960), refresh(), over(node): the game's
 // status there, newClock()}.
 export function wireLoading(state, app) {
   $('copy-fen').onclick = () => copy(state.node.fen);
   $('copy-pgn').onclick = () => copy(state.tree.pgn());
   $('load').onclick = app.serial(() => load(state, app, $('load-text').value));
+  $('c960-start').onclick = app.serial(() => start960(state, app, $('c960-number').value));
   $('game-choice').onchange = app.serial(() => {
     const i = Number($('game-choice').value);
     if ($('game-choice').value !== '' && choices[i]) return openGame(state, app, choices[i]);

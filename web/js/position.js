@@ -1,6 +1,6 @@
 // A FEN typed or pasted by a person: its errors in words, and the positions
-// that cannot arise in a game refused. chess.js plays from what passes.
-import {Chess} from 'chess.js';
+// that cannot arise in a game refused. rules.js plays from what passes.
+import {chessGame} from './rules.js';
 
 const FILES = 'abcdefgh';
 const PIECES = 'pnbrqk';
@@ -74,25 +74,28 @@ function soundCastling(board, castling) {
 
 // Reads a FEN: {fen, notes} with the castling rights that cannot be used
 // dropped (each dropping a note); throws an Error saying in words what is
-// wrong with the text or why the position cannot arise.
-export function readFen(text) {
+// wrong with the text or why the position cannot arise. A Chess960 FEN
+// may name the castling rooks by their files (X-FEN, Shredder-FEN); its
+// rights without their rook are dropped by its rules.
+export function readFen(text, chess960 = false) {
   const fields = text.trim().split(/\s+/);
   if (fields.length < 4 || fields.length > 6)
     throw new Error(`a FEN has 6 fields (placement, side to move, castling, en passant, halfmove clock, move number), this one has ${fields.length}`);
   const [placement, turn, castling, ep, halfmoves = '0', moveNumber = '1'] = fields;
   const board = readPlacement(placement);
   if (turn !== 'w' && turn !== 'b') throw new Error(`the side to move is "${turn}": w or b`);
-  if (!/^(-|K?Q?k?q?)$/.test(castling) || castling === '')
-    throw new Error(`the castling field is "${castling}": some of KQkq in that order, or -`);
+  if (chess960 ? !/^(-|[KQA-H]{0,2}[kqa-h]{0,2})$/.test(castling) : !/^(-|K?Q?k?q?)$/.test(castling) || castling === '')
+    throw new Error(chess960 ? `the castling field is "${castling}": up to two of KQ or the rooks' files A-H, then of kq or a-h, or -`
+      : `the castling field is "${castling}": some of KQkq in that order, or -`);
   if (!/^(-|[a-h][36])$/.test(ep)) throw new Error(`the en-passant field is "${ep}": a square on rank 3 or 6, or -`);
   if (!/^\d+$/.test(halfmoves)) throw new Error(`the halfmove clock is "${halfmoves}": a whole number`);
   if (!/^[1-9]\d*$/.test(moveNumber)) throw new Error(`the move number is "${moveNumber}": a whole number from 1`);
   const why = impossibility(board, turn, ep);
   if (why) throw new Error(`this position cannot arise in a game: ${why}`);
-  const kept = soundCastling(board, castling);
+  const kept = chess960 ? castling : soundCastling(board, castling);
   const notes = kept === castling ? [] : [`castling rights ${castling} without their king and rook: kept ${kept}`];
   const fen = [placement, turn, kept, ep, halfmoves, moveNumber].join(' ');
-  const chess = new Chess(fen);
+  const chess = chessGame(fen, chess960);
   // The side not to move in check: its king could be taken.
   const other = turn === 'w' ? 'b' : 'w';
   const king = chess.findPiece({type: 'k', color: other})[0];

@@ -65,22 +65,66 @@ export function classOfDrop(drop) {
   return drop < BEST_DROP ? 'best' : 'good';
 }
 
+// A position decided for one side: our search scores it at least this many
+// centipawns (or a mate) for that side. In Tarvex's own games the side this
+// far ahead lost 0.7 % of such positions (0.0 % from 500 on) and won or drew
+// the rest: giving away part of such a lead while keeping it decides nothing.
+export const DECIDED_CP = 300;
+
+// +1 when the score (for the side it speaks for) is decided in that side's
+// favour, -1 when against it, 0 otherwise.
+export function decidedSign(score) {
+  if (score.mate !== undefined) return isMated(score) ? -1 : 1;
+  return score.cp >= DECIDED_CP ? 1 : score.cp <= -DECIDED_CP ? -1 : 0;
+}
+
+// True when the mover's position is decided for the same side before and
+// after the move: before as the mover sees it, after as the opponent does.
+export function isDecided(before, after) {
+  const sign = decidedSign(before.score);
+  return sign !== 0 && decidedSign(moverView(after).score) === sign;
+}
+
 // One move. before: the evaluation of the position before it (the mover to
 // move, the first line of the search); after: that of the position after it
 // (the opponent to move). second: the second line of the search before it
-// (MultiPV 2), or null. Returns {class, drop, before, after} with drop >= 0
-// and the mover's expected scores before and after the move. A move that is
-// not an inaccuracy is the "only" move when the second line gives away at
-// least a mistake's worth.
-export function classifyMove(before, after, second = null) {
+// (MultiPV 2), or null. facts (optional): {bestAfter}, the evaluation of the
+// position after the engine's first choice (the opponent to move), searched
+// as `after` was. Returns {class, drop, before, after, decided, capped} with
+// drop >= 0 and the mover's expected scores before and after the move.
+// - The drop is measured from the lower of the position's own score and
+//   that of the position after its first choice: a move loses no more than
+//   the best move does when both positions are searched alike (the search
+//   after a move sees one ply further than the search before it).
+// - decided: the position is decided for the same side before and after
+//   (isDecided); such a move is at most an inaccuracy, and its accuracy
+//   counts a drop of at most the mistake threshold (countedDrop).
+// - capped: null, or 'decided' when that rule lowered the class.
+// A move that is not an inaccuracy is the "only" move when the second line
+// gives away at least a mistake's worth and does not keep a decided lead.
+export function classifyMove(before, after, second = null, facts = {}) {
   const expectedBefore = expectedScore(before);
   const expectedAfter = expectedScore(moverView(after));
-  const drop = Math.max(0, expectedBefore - expectedAfter);
+  let reference = expectedBefore;
+  if (facts.bestAfter) reference = Math.min(reference, expectedScore(moverView(facts.bestAfter)));
+  const drop = Math.max(0, reference - expectedAfter);
+  const decided = isDecided(before, after);
   let cls = classOfDrop(drop);
-  if (second && drop < THRESHOLDS.inaccuracy &&
-      expectedBefore - expectedScore(second) >= THRESHOLDS.mistake)
+  let capped = null;
+  if (decided && THRESHOLDS[cls] > THRESHOLDS.inaccuracy) {
+    cls = 'inaccuracy';
+    capped = 'decided';
+  }
+  if (second && drop < THRESHOLDS.inaccuracy && expectedBefore - expectedScore(second) >= THRESHOLDS.mistake &&
+      !(decidedSign(before.score) > 0 && decidedSign(second.score) > 0))
     cls = 'only';
-  return {class: cls, drop: round1(drop), before: round1(expectedBefore), after: round1(expectedAfter)};
+  return {class: cls, drop: round1(drop), before: round1(expectedBefore), after: round1(expectedAfter),
+          decided, capped};
+}
+
+// The drop a move's accuracy counts: a decided move's at most the mistake threshold.
+export function countedDrop(move) {
+  return move.decided ? Math.min(move.drop, THRESHOLDS.mistake) : move.drop;
 }
 
 const round1 = x => Math.round(x * 10) / 10;
@@ -132,12 +176,13 @@ export function turnToMover(fenAfter) {
 }
 
 // A whole game. firstTurn: the side to move at the start. positions[k]:
-// {eval, second?} for the position after k moves (k = 0 … moves), eval and
-// second as classifyMove takes them, or null where it was not analysed.
-// extras[i] (optional): {hung, captured} for move i, as moveReason takes them.
-// Returns {moves, players}: moves[i] is null or {ply: i, side, class, drop,
-// before, after, accuracy, reason}; players.w and players.b are
-// {accuracy, counts: {best, only, good, inaccuracy, mistake, blunder}}.
+// {eval, second?, bestAfter?} for the position after k moves (k = 0 …
+// moves), as classifyMove takes them (bestAfter: its facts.bestAfter for
+// move k), or null where it was not analysed. extras[i] (optional): {hung,
+// captured} for move i, as moveReason takes them. Returns {moves, players}:
+// moves[i] is null or {ply: i, side, class, drop, before, after, decided,
+// capped, accuracy, reason}; players.w and players.b are {accuracy, counts:
+// {best, only, good, inaccuracy, mistake, blunder}}.
 export function reviewGame(firstTurn, positions, extras = []) {
   const moves = [];
   const drops = {w: [], b: []};
@@ -149,10 +194,11 @@ export function reviewGame(firstTurn, positions, extras = []) {
       moves.push(null);
       continue;
     }
-    const move = classifyMove(before.eval, after.eval, before.second || null);
+    const move = classifyMove(before.eval, after.eval, before.second || null, {bestAfter: before.bestAfter});
     const reason = isBad(move.class) ? moveReason({before: before.eval, after: after.eval, ...extras[i]}) : null;
-    moves.push({ply: i, side, ...move, accuracy: round1(moveAccuracy(move.drop)), reason});
-    drops[side].push(move.drop);
+    const counted = countedDrop(move);
+    moves.push({ply: i, side, ...move, accuracy: round1(moveAccuracy(counted)), reason});
+    drops[side].push(counted);
     counts[side][move.class] += 1;
   }
   const player = side => ({accuracy: accuracy(drops[side]), counts: counts[side]});
@@ -171,6 +217,16 @@ export function positionsToVerify(result, done = new Set()) {
     for (const k of [move.ply, move.ply + 1]) if (!done.has(k)) wanted.add(k);
   }
   return [...wanted].sort((a, b) => a - b);
+}
+
+// The positions whose first choice is to be played and the position after
+// it searched, as long as the position after the game's move was: the
+// position before each mistake and blunder whose positions[k] has no
+// bestAfter yet. Sorted indices; the caller sets positions[k].bestAfter and
+// runs reviewGame again.
+export function alternativesToSearch(result, positions) {
+  return result.moves.filter(m => m && VERIFIED.includes(m.class) && positions[m.ply] && !positions[m.ply].bestAfter)
+    .map(m => m.ply);
 }
 
 const VERIFIED = ['mistake', 'blunder'];

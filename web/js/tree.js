@@ -2,8 +2,9 @@
 // as a node (the first child of a node is its main line, the others its
 // variations), each with its comment, NAGs, clock and evaluation; read from
 // PGN by @mliebelt/pgn-parser and written back as PGN. Every rule (which
-// moves are legal, SAN, FEN, the end of the game) comes from chess.js.
-import {Chess, DEFAULT_POSITION} from 'chess.js';
+// moves are legal, SAN, FEN, the end of the game) comes from rules.js; a
+// game whose Variant header says Chess960 is played by its rules.
+import {chessGame, isChess960Variant, DEFAULT_POSITION} from './rules.js';
 import 'pgn-parser';
 import {readFen} from './position.js';
 
@@ -13,15 +14,15 @@ export const ROSTER = ['Event', 'Site', 'Date', 'Round', 'White', 'Black', 'Resu
 const MAX_PGN_BYTES = 4 << 20;
 const LINE_WIDTH = 79;
 
-// A move given as UCI text ("e7e8q") in the form chess.js takes.
+// A move given as UCI text ("e7e8q") in the form rules.js takes.
 export function uciToMove(text) {
   return {from: text.slice(0, 2), to: text.slice(2, 4), promotion: text[4]};
 }
 
 // The moves of a line in SAN from the position `fen`, as far as they are
 // legal there.
-export function sanLine(fen, uciMoves) {
-  const chess = new Chess(fen);
+export function sanLine(fen, uciMoves, chess960 = false) {
+  const chess = chessGame(fen, chess960);
   const sans = [];
   for (const text of uciMoves) {
     try {
@@ -48,7 +49,8 @@ export function clockText(ms) {
 
 export class GameTree {
   constructor(startFen = DEFAULT_POSITION, headers = {}) {
-    this.root = {id: 0, parent: null, children: [], fen: new Chess(startFen).fen(), ply: 0, comment: '', nags: [],
+    this.chess960 = isChess960Variant(headers.Variant);
+    this.root = {id: 0, parent: null, children: [], fen: this.gameFrom(startFen).fen(), ply: 0, comment: '', nags: [],
                  eval: null, wdl: null};
     this.headers = {...headers};
     this.byId = new Map([[0, this.root]]);
@@ -56,6 +58,8 @@ export class GameTree {
   }
 
   get startFen() { return this.root.fen; }
+  // A game of rules.js from `fen`, by this tree's rules (standard or Chess960).
+  gameFrom(fen) { return chessGame(fen, this.chess960); }
   node(id) { return this.byId.get(id); }
 
   // The moves from the start to `node`, first move first.
@@ -65,9 +69,9 @@ export class GameTree {
     return moves.reverse();
   }
 
-  // A chess.js game at `node`, its history included (for repetitions).
+  // The game at `node` (rules.js), its history included (for repetitions).
   chessAt(node) {
-    const chess = new Chess(this.startFen);
+    const chess = this.gameFrom(this.startFen);
     for (const n of this.path(node)) chess.move(n.san);
     return chess;
   }
@@ -79,7 +83,7 @@ export class GameTree {
     if (typeof move === 'string' && /^[a-h][1-8][a-h][1-8][qrbn]?$/.test(move)) move = uciToMove(move);
     let played;
     try {
-      played = new Chess(node.fen).move(move);
+      played = this.gameFrom(node.fen).move(move);
     } catch {
       return null;
     }
@@ -153,7 +157,8 @@ export class GameTree {
   pgn() {
     const headers = {...this.headers};
     if (!headers.Result) headers.Result = '*';
-    if (this.startFen !== DEFAULT_POSITION) {
+    if (this.chess960) headers.Variant = 'Chess960';
+    if (this.startFen !== DEFAULT_POSITION || this.chess960) {
       headers.SetUp = '1';
       headers.FEN = this.startFen;
     } else {
@@ -251,7 +256,8 @@ export function readGames(text) {
 // move that is not legal.
 export function treeOf(game) {
   const {headers, parsed} = game;
-  const tree = new GameTree(headers.FEN ? readFen(headers.FEN).fen : DEFAULT_POSITION, headers);
+  const chess960 = isChess960Variant(headers.Variant);
+  const tree = new GameTree(headers.FEN ? readFen(headers.FEN, chess960).fen : DEFAULT_POSITION, headers);
   const first = parsed.gameComment || {};
   tree.root.comment = first.comment || '';
   keepEval(tree.root, first);
@@ -283,7 +289,7 @@ function keepEval(node, diag) {
   if (typeof diag.wdl === 'string' && /^\d+ \d+ \d+$/.test(diag.wdl.trim())) node.wdl = diag.wdl.trim();
 }
 
-// How the game stands in a chess.js game: {over, result, reason}.
+// How the game stands in a game of rules.js: {over, result, reason}.
 export function gameStatus(chess) {
   const turn = chess.turn();
   if (chess.isCheckmate())
