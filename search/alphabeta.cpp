@@ -42,28 +42,40 @@ inline void generate_node_moves(bool in_check) {
   else generate_moves_by_maps();
 }
 
+// A line's reach, its ply plus the depth left, grows by extensions up to
+// twice the iteration's depth and no further: a line of checks then shrinks
+// like any other, so a search to depth N ends.
+inline bool extensions_end(int ply, int depth) {
+  return ply * ONE_PLY + depth >= 2 * ONE_PLY * Worker.iteration_depth;
+}
+
 // Extensions of one made move at ply p, capped at one ply; clears the
-// move's futility eligibility when any applies.
+// move's futility eligibility when any applies, also past the extensions'
+// end, where no move is extended.
 struct MoveExtension {
   int amount;
   bool futile;
 };
-inline MoveExtension extend(Move m, int ply, int mover, bool check, bool mate_threat,
+inline MoveExtension extend(Move m, int ply, int depth, int mover, bool check, bool mate_threat,
                             bool single_reply, bool futile) {
   const PlyRecord& r = PlyRecords[ply];
-  int e = 0;
-  if (check) ++Worker.extensions.check, e = ONE_PLY, futile = false;
-  if (mate_threat) ++Worker.extensions.mt, e += THREE_QUARTER_PLY, futile = false;
-  if ((m & MOVE_PROMOTION_MASK) == PROMOTE_QUEEN)
-    ++Worker.extensions.prom, e += THREE_QUARTER_PLY, futile = false;
-  if ((m & MOVE_PAWN) && RelativeRank[mover][move_to(m)] == 6)
-    ++Worker.extensions.p7, e += THREE_QUARTER_PLY, futile = false;
-  if (single_reply) ++Worker.extensions.single, e += THREE_QUARTER_PLY, futile = false;
+  const bool prom = (m & MOVE_PROMOTION_MASK) == PROMOTE_QUEEN;
+  const bool p7 = (m & MOVE_PAWN) && RelativeRank[mover][move_to(m)] == 6;
   // The capture of the last knight, bishop, rook or queen: a pawn ending.
-  if (PlyRecords[ply + 1].Material < ENDGAME_MATERIAL && (m & MOVE_CAPTURE) &&
-      r.piece_count[WHITE] + r.piece_count[BLACK] == 1 && PieceValue[r.captured] > 100)
-    ++Worker.extensions.simple, e += ONE_PLY, futile = false;
-  return {e > ONE_PLY ? ONE_PLY : e, futile};
+  const bool simple = PlyRecords[ply + 1].Material < ENDGAME_MATERIAL && (m & MOVE_CAPTURE) &&
+                      r.piece_count[WHITE] + r.piece_count[BLACK] == 1 &&
+                      PieceValue[r.captured] > 100;
+  if (!(check || mate_threat || prom || p7 || single_reply || simple)) return {0, futile};
+  if (extensions_end(ply, depth)) return {0, false};
+  ExtensionCounts& n = Worker.extensions;
+  int e = 0;
+  if (check) ++n.check, e = ONE_PLY;
+  if (mate_threat) ++n.mt, e += THREE_QUARTER_PLY;
+  if (prom) ++n.prom, e += THREE_QUARTER_PLY;
+  if (p7) ++n.p7, e += THREE_QUARTER_PLY;
+  if (single_reply) ++n.single, e += THREE_QUARTER_PLY;
+  if (simple) ++n.simple, e += ONE_PLY;
+  return {std::min(e, ONE_PLY), false};
 }
 
 }  // namespace
@@ -94,6 +106,12 @@ int alpha_beta(int depth, int alpha, int beta, bool null_ok) {
   ++Worker.nodes;
   Worker.sel_depth = std::max(Worker.sel_depth, ply);
   pv_reset(ply);
+
+  // 5b. Mate distance: nothing here scores better than mating at the next
+  // ply or worse than being mated now; a window beyond that is already cut.
+  alpha = std::max(alpha, ply - MATE_SCORE);
+  beta = std::min(beta, MATE_SCORE - ply - 1);
+  if (alpha >= beta) return alpha;
 
   // 6. Hash probe
   Move hash_move;
@@ -165,7 +183,7 @@ int alpha_beta(int depth, int alpha, int beta, bool null_ok) {
     ++legal;
 
     // Extensions
-    const MoveExtension x = extend(m, ply, side, check, mate_threat, single_reply, futility);
+    const MoveExtension x = extend(m, ply, depth, side, check, mate_threat, single_reply, futility);
     r.extension = PlyRecords[ply + 1].extension = x.amount;
     const int child_depth = depth - ONE_PLY + x.amount;
     if (child_depth >= ONE_PLY) tt_prefetch();  // the child probes the table

@@ -1,8 +1,10 @@
 // The root search and iterative deepening.
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "eval/attackmap.h"
 #include "movegen/attacks.h"
@@ -73,12 +75,22 @@ int window_bound(int score, int alpha, int beta) {
   return BOUND_EXACT;
 }
 
+// lines[0 .. count) of one iteration best first, equal scores in their
+// order: a line can score above the one before it, whose search saw its
+// move only through a null window.
+void sort_lines(int count) {
+  for (int i = 1; i < count; ++i)
+    for (int j = i; j > 0 && Worker.lines[j].score > Worker.lines[j - 1].score; --j)
+      std::swap(Worker.lines[j], Worker.lines[j - 1]);
+}
+
 // The lines to report after a stop in the middle of an iteration: those it
 // completed, then the previous iteration's lines not already among them, up
 // to `count`. The line being searched at the stop is dropped: it saw only
 // part of the root moves, or only its failed window. Returns the number of
 // lines kept, 0 when the stop came in iteration 1's first line.
 int merge_previous_lines(int count) {
+  sort_lines(Worker.lines_done);
   int kept = Worker.lines_done;
   for (int i = 0; i < count && kept < count; ++i) {
     const RootLineResult& line = Worker.previous[i];
@@ -242,6 +254,7 @@ int deepen(int first_depth, int line_count, StopResult& last, int& ended,
     }
 
     // Line 1 gives the best move.
+    sort_lines(line_count);
     restore_root_line(Worker.lines[0]);
     reported = line_count;
     ended = n + 1;
@@ -342,9 +355,9 @@ int search_root(int depth, int alpha, int beta) {
     if (score <= alpha) continue;
     const Move previous_best = Worker.root_line[0];
     pv_update(0, move);
-    if (Worker.complete_lines) complete_root_line(Worker.iteration_depth);
-    const bool reports = !Worker.multi_line && is_main_thread();
-    if (Worker.iteration_depth > 2 && move != previous_best && reports)
+    // A mate's line may end early on a table cut: the table finishes it.
+    if (Worker.complete_lines || std::abs(score) > MATE_BAND) complete_root_line(Worker.iteration_depth);
+    if (Worker.iteration_depth > 2 && move != previous_best && !Worker.multi_line && is_main_thread())
       print_pv(score, score >= beta ? BOUND_LOWER : BOUND_EXACT);
     if (score >= beta) return score;
     alpha = score;
@@ -391,7 +404,8 @@ int iterate(const SearchLimits& request) {
   const RootLineResult& line = Worker.lines[played];
   if (played > 0 || (level && reported > 1))
     print_line(0, line.depth, line.score, BOUND_EXACT, Worker.root_line);
-  else if (reported == 0) print_line(0, last.depth, last.score, last.bound, Worker.root_line);
+  else if (reported == 0)
+    print_line(Worker.multi_line ? 1 : 0, last.depth, last.score, last.bound, Worker.root_line);
   print_summary();
   return ended;
 }

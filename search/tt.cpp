@@ -123,6 +123,11 @@ void tt_store(int depth, int score, int bound, Move move) {
   TransEntry& e = current_slot();
   const uint64_t old = tt_load(e.data);
   if (age_of(info_of(old)) == TransAge && depth_of(old) > depth) return;
+  // A mate score is stored as its distance from this node, which the probe
+  // turns back into one from the root by its own ply: a mate reached
+  // through the table keeps its length.
+  if (score > TABLE_MATE_SCORE) score += SearchPly;
+  else if (score < -TABLE_MATE_SCORE) score -= SearchPly;
   const uint32_t info = (move & MOVE_BITS) | (uint32_t(bound & 3) << 24) | (TransAge << 26);
   const uint64_t data = uint64_t(uint16_t(depth)) | uint64_t(uint16_t(score)) << 16 |
                         uint64_t(info) << 32;

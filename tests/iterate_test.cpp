@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "driver/control.h"
+#include "movegen/movegen.h"
 #include "movegen/perft.h"
+#include "position/makemove.h"
 #include "search/search.h"
 #include "test_support.h"
 
@@ -70,6 +72,61 @@ TEST_F(RootSearch, SameCommandsSameNodes) {
   reset_engine_state();
   search_start_position(6);
   EXPECT_EQ(Worker.nodes, nodes);
+}
+
+// A search to depth N in a lopsided position ends after work in proportion
+// to N: extensions stop growing a line at twice the iteration's depth, and a
+// mate found bounds the window. Each of these took millions of nodes (most
+// of them minutes) with the mate long found; each now completes its depth
+// far below the node limit, which would stop one that grows again.
+TEST_F(RootSearch, LopsidedDepthSearchesEnd) {
+  struct Case {
+    const char* fen;
+    int depth;
+    bool small_table;  // "Hash" 1
+  } cases[] = {
+      {"4k3/8/8/8/8/8/PPP5/RNBQKBNR w KQ - 0 1", 8, false},
+      {"4k3/8/8/8/8/8/8/QQ2K3 w - - 0 1", 10, false},
+      {"R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1", 6, false},
+      {"7Q/Q5K1/8/2k5/8/8/8/8 b - - 0 1", 8, true},
+      {"6k1/5ppp/8/8/8/8/8/R3K2R w KQ - 0 1", 10, false},  // a mate in one
+  };
+  constexpr uint64_t NODE_LIMIT = 2000000;
+  for (const Case& c : cases) {
+    reset_engine_state();
+    if (c.small_table) run("setoption name Hash value 1");
+    const std::string out = search_position(c.fen, c.depth, NODE_LIMIT);
+    EXPECT_FALSE(StopFlag) << c.fen << "\n" << out;
+    EXPECT_EQ(Worker.iteration_depth, c.depth) << c.fen;
+    EXPECT_LT(Worker.nodes, NODE_LIMIT) << c.fen;
+  }
+}
+
+// "go mate 4" answers with a mate in at most four moves when there is one:
+// its line, played out, mates. It answered with a mate in six.
+TEST_F(RootSearch, GoMateAnswersAMateWithinItsMoves) {
+  set_position("3k4/7K/8/8/8/1q6/8/8 b - - 0 5");
+  SearchLimits request;
+  request.mate = 4;
+  UciMode = 1;
+  testing::internal::CaptureStdout();
+  iterate(request);
+  const std::string out = testing::internal::GetCapturedStdout();
+  UciMode = 0;
+  const std::string last = out.substr(out.rfind("info depth"));
+  const size_t at = last.find(" score mate ");
+  ASSERT_NE(at, std::string::npos) << out;
+  const int moves = std::stoi(last.substr(at + 12));
+  EXPECT_GE(moves, 1) << out;
+  EXPECT_LE(moves, 4) << out;
+  const std::vector<Move> line = root_line();
+  ASSERT_EQ(int(line.size()), 2 * moves - 1) << out;
+  for (const Move m : line) {
+    ASSERT_TRUE(is_legal_here(m)) << out;
+    make_move(m);
+  }
+  EXPECT_TRUE(side_to_move_mated()) << out;
+  for (auto m = line.rbegin(); m != line.rend(); ++m) unmake_move(*m);
 }
 
 }  // namespace

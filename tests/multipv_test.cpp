@@ -176,6 +176,18 @@ TEST_F(MultiPv, ThreeLinesOfTheStartPosition) {
   EXPECT_EQ(Worker.nodes, 8954u) << "each line's own window and hash move";
 }
 
+// Each iteration's lines are printed best first, however their own windows
+// and the table made them come out: here line 18 of iteration 6 scored
+// above line 17.
+TEST_F(MultiPv, LinesOfEachIterationBestFirst) {
+  const std::string out = run({"r2kr3/8/8/8/8/8/8/R2KR3 b EAea - 0 1", 6, 255});
+  const std::vector<Info> lines = infos(out);
+  const auto block =
+      std::count_if(lines.begin(), lines.end(), [](const Info& line) { return line.depth == 3; });
+  ASSERT_GT(block, 1) << out;
+  expect_blocks(lines, int(block), out);
+}
+
 // Every line of a search with several lines runs to its iteration's depth:
 // where the search's own line ends early on an entry of the lines before it
 // (line 2 here was "a2a3" alone), the table's hash moves complete it, each
@@ -354,6 +366,26 @@ TEST_F(StopReport, LastLineNamesTheDepthOfItsResult) {
     EXPECT_EQ(Worker.iteration_depth, c.iteration);
     EXPECT_EQ(out.substr(out.rfind("info depth")), c.last) << out;
   }
+}
+
+// Stopped in its first iteration, a search with several lines numbers the
+// one line it reports, as it numbers every other.
+TEST_F(StopReport, StoppedFirstIterationNumbersItsLine) {
+  feed_input("stop\n");
+  set_position("rn4nr/4k2p/p1b1p1p1/1p1pbPNP/2P1PP1R/P1q2K2/3p4/R1BB1Q2 w - - 0 30");
+  SearchLimits request;
+  request.mode = SEARCH_INFINITE;
+  MultiPvCount = 4;
+  UciMode = 1;
+  testing::internal::CaptureStdout();
+  iterate(request);
+  const std::string out = testing::internal::GetCapturedStdout();
+  UciMode = 0;
+  MultiPvCount = 1;
+  const std::vector<Info> lines = infos(out);
+  ASSERT_EQ(lines.size(), 1u) << out;
+  EXPECT_EQ(lines[0].depth, 1) << out;
+  EXPECT_EQ(lines[0].multipv, 1) << out;
 }
 
 }  // namespace

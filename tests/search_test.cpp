@@ -36,6 +36,7 @@ void reset_search(const char* fen) {
   new_search();
   tt_clear();
   StopTime = INT64_MAX;
+  Worker.iteration_depth = MAX_SEARCH_PLY;  // no line reaches the extensions' end
 }
 
 // Searches the current position as a node at ply p, its list at the top of
@@ -115,6 +116,26 @@ TEST_F(TableProbe, ProbeResults) {
     EXPECT_EQ(beta, c.beta_after) << c.what;
     EXPECT_EQ(null_ok, c.null_after) << c.what;
     EXPECT_EQ(move, c.bound == BOUND_UPPER ? 0u : M) << c.what;  // shallow entries give it too
+  }
+  SearchPly = 0;
+}
+
+// A mate keeps its length through the table: four plies from the node
+// that stored it at ply 3 (mate at ply 7) is four plies from a probe at
+// ply 5 (mate at ply 9), for either side. It read back as 32755, a mate
+// three plies longer than the truth.
+TEST_F(TableProbe, MateScoresKeepTheirDistance) {
+  for (const int sign : {1, -1}) {
+    tt_clear();
+    HashKey = 0x123456789ABCDEF0ull;
+    SearchPly = 3;
+    tt_store(8, sign * (MATE_SCORE - 7), BOUND_EXACT, 0);
+    SearchPly = 5;
+    int alpha = 0, beta = 100;
+    bool null_ok = true;
+    Move move;
+    EXPECT_EQ(tt_probe(8, alpha, beta, move, null_ok), TT_EXACT_CUT);
+    EXPECT_EQ(alpha, sign * (MATE_SCORE - 9));
   }
   SearchPly = 0;
 }
@@ -597,6 +618,9 @@ TEST_F(FullWidth, FindsMates) {
     reset_search(c.fen);
     const Move first = c.first ? move_of(c.first) : 0;
     EXPECT_EQ(alpha_beta(c.depth, -INFINITE_SCORE, INFINITE_SCORE, 1), c.expected) << c.fen;
+    // A mate's line that a table cut ends early is finished from the table,
+    // as the root does.
+    complete_root_line(c.line_length);
     EXPECT_EQ(Worker.root_line_length, c.line_length) << c.fen;
     if (first) {
       EXPECT_EQ(Worker.root_line[0], first) << c.fen;

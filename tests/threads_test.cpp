@@ -126,6 +126,43 @@ TEST_F(ThreadedSearch, NodeLimitCountsEveryThread) {
   expect_sound_answer(a, FENS[0], 1);
 }
 
+// A lopsided position searched to a depth by four threads with several
+// lines on the smallest table completes its depth, far below the node limit
+// (it gave no answer in minutes).
+TEST_F(ThreadedSearch, LopsidedDepthSearchEnds) {
+  UciMode = 1;
+  run("setoption name Hash value 1");
+  run("setoption name Threads value 4");
+  run("setoption name MultiPV value 4");
+  run("position fen 7Q/Q5K1/8/2k5/8/8/8/8 b - - 0 1");
+  const Answer a = answer_of(run("go depth 8 nodes 5000000"));
+  EXPECT_EQ(field(a.last_info, "depth"), 8);
+  EXPECT_LT(field(a.last_info, "nodes"), 5000000);
+}
+
+// With helpers filling the table, each iteration's lines are still printed
+// best first (they often were not: line 2 above line 1).
+TEST_F(ThreadedSearch, SeveralLinesBestFirst) {
+  UciMode = 1;
+  run("setoption name Threads value 4");
+  run("setoption name MultiPV value 3");
+  for (int i = 0; i < 4; ++i) {
+    run("position startpos");
+    const std::string out = run("go depth 11");
+    std::istringstream in(out);
+    long depth = 0, score = 0;
+    for (std::string line; std::getline(in, line);) {
+      const std::vector<std::string> w = words_of(line);
+      if (field(w, "multipv") < 1 || std::find(w.begin(), w.end(), "cp") == w.end()) continue;
+      if (field(w, "multipv") > 1 && field(w, "depth") == depth) {
+        EXPECT_LE(field(w, "cp"), score) << line << "\n" << out;
+      }
+      depth = field(w, "depth");
+      score = field(w, "cp");
+    }
+  }
+}
+
 // No limit stops a search before the main thread's first iteration is
 // complete, however soon the helpers reach it: the answer is always a line
 // the main thread finished, within "searchmoves", and a level plays one of
