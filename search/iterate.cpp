@@ -283,7 +283,8 @@ void start_search(const SearchLimits& request) {
 }  // namespace
 
 // Zero up to the killers: every member before them is plain data.
-static_assert(std::is_standard_layout_v<SearchWorker> && std::is_trivially_copyable_v<SearchWorker>);
+static_assert(std::is_standard_layout_v<SearchWorker>);
+static_assert(std::is_trivially_copyable_v<SearchWorker>);
 void SearchWorker::reset() {
   std::memset(static_cast<void*>(this), 0, offsetof(SearchWorker, killers));
 }
@@ -356,8 +357,10 @@ int search_root(int depth, int alpha, int beta) {
     const Move previous_best = Worker.root_line[0];
     pv_update(0, move);
     // A mate's line may end early on a table cut: the table finishes it.
-    if (Worker.complete_lines || std::abs(score) > MATE_BAND) complete_root_line(Worker.iteration_depth);
-    if (Worker.iteration_depth > 2 && move != previous_best && !Worker.multi_line && is_main_thread())
+    if (Worker.complete_lines || std::abs(score) > MATE_BAND)
+      complete_root_line(Worker.iteration_depth);
+    const bool reports = !Worker.multi_line && is_main_thread();
+    if (Worker.iteration_depth > 2 && move != previous_best && reports)
       print_pv(score, score >= beta ? BOUND_LOWER : BOUND_EXACT);
     if (score >= beta) return score;
     alpha = score;
