@@ -30,17 +30,17 @@ int main() {
   if (!initialize()) return 1;
   for (const BenchCase& c : Cases) {
     double best = 1e30;
+    uint64_t nodes = 0;
     for (int run = 0; run < RUNS; ++run) {
       read_fen(c.fen);
       prepare_root_ply();
-      NodeCount = 0;
       const auto start = std::chrono::steady_clock::now();
-      perft(c.depth);
+      nodes = perft(c.depth);
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
       if (took.count() < best) best = took.count();
     }
     std::printf("%-15s depth %d: %" PRIu64 " moves in %.3f s, %.2f million moves/s\n", c.name,
-                c.depth, NodeCount, best, double(NodeCount) / best / 1e6);
+                c.depth, nodes, best, double(nodes) / best / 1e6);
   }
   return 0;
 }

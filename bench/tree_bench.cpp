@@ -41,9 +41,10 @@ int main() {
     const auto start = std::chrono::steady_clock::now();
     iterate(request);
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("depth %2d  nodes %10" PRIu64 "  %.3f s  %.2f M nodes/s  %s\n", c.plies, NodeCount,
-                took, double(NodeCount) / took / 1e6, c.fen);
-    total_nodes += NodeCount;
+    const uint64_t nodes = Worker.nodes;
+    std::printf("depth %2d  nodes %10" PRIu64 "  %.3f s  %.2f M nodes/s  %s\n", c.plies, nodes,
+                took, double(nodes) / took / 1e6, c.fen);
+    total_nodes += Worker.nodes;
     total_time += took;
   }
   std::printf("total: %" PRIu64 " nodes in %.3f s: %.2f M nodes/s\n", total_nodes, total_time,

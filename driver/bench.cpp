@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "driver/commands.h"
 #include "driver/control.h"
 #include "movegen/perft.h"
 #include "platform/clock.h"
 #include "platform/output.h"
+#include "platform/process.h"
 #include "search/search.h"
 
 namespace {
@@ -32,19 +32,18 @@ constexpr int FIXED_BENCH_DEPTH = 9;
 // for at most BENCH_SECONDS; the depth averaged is the iteration each
 // search ended in.
 void console_bench_command(const char*) {
-  GoIsLimited = true;
   int64_t total_depth = 0;
   uint64_t total_rate = 0;
   for (const char* fen : BenchPositions) {
     print_text("position   %s\n", fen);
     read_fen(fen);
-    SearchLimits request;
+    SearchLimits request = driver_request();
     request.depth = ConsoleDepth;
     request.stop_time = clock_ms() + 1000 * BENCH_SECONDS;
     request.style = CONSOLE_BENCH_STYLE;
     total_depth += iterate(request);
     if (ExitStatus >= 0) return;
-    total_rate += NodeCount / BENCH_SECONDS;
+    total_rate += Worker.nodes / BENCH_SECONDS;
   }
   print_text("Averages: \n");
   print_text("  depth: %" PRId64 ".%02" PRId64 " \n", total_depth / BENCH_COUNT,
@@ -61,10 +60,10 @@ int signature_bench() {
   for (const char* fen : BenchPositions) {
     print_text("position   %s\n", fen);
     read_fen(fen);
-    SearchLimits request;
+    SearchLimits request = driver_request();
     request.depth = FIXED_BENCH_DEPTH;
     iterate(request);
-    nodes += NodeCount;
+    nodes += Worker.nodes;
   }
   const int64_t elapsed = std::max<int64_t>(clock_ms() - start, 1);
   print_text("%" PRIu64 " nodes %" PRIu64 " nps\n", nodes, nodes * 1000 / uint64_t(elapsed));

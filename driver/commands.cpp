@@ -9,6 +9,7 @@
 #include "driver/control.h"
 #include "driver/diagnostics.h"
 #include "driver/options.h"
+#include "driver/text.h"
 #include "movegen/attacks.h"
 #include "movegen/movegen.h"
 #include "platform/debuglog.h"
@@ -67,7 +68,7 @@ void illegal_command(const char* args) { print_text("illegal command: %s\n", arg
 void no_action(const char*) {}
 
 void uci_command(const char*) {
-  UciMode |= 1;
+  UciMode = true;
   print_uci("id name %s %s \n", ENGINE_NAME, ENGINE_VERSION);
   print_uci("id author Quorvel\n");
   announce_options();
@@ -175,42 +176,10 @@ const Command Commands[] = {
 
 }  // namespace
 
-bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)); }
-
-const char* skip_space(const char* p) {
-  while (is_space(*p)) ++p;
-  return p;
-}
-
-bool starts_with_keyword(const char* text, const char* keyword) {
-  for (; *keyword; ++text, ++keyword)
-    if (std::tolower(static_cast<unsigned char>(*text)) != *keyword) return false;
-  return true;
-}
-
-int32_t read_number(const char* text) {
-  const char* p = skip_space(text);
-  const bool negative = *p == '-';
-  if (*p == '-' || *p == '+') ++p;
-  constexpr int64_t limit = int64_t(std::numeric_limits<int32_t>::max()) + 1;
-  int64_t value = 0;
-  for (; *p >= '0' && *p <= '9'; ++p)
-    if (value < limit) value = value * 10 + (*p - '0');
-  if (value > limit) value = limit;
-  if (negative) return int32_t(-value);
-  return int32_t(value < limit ? value : limit - 1);
-}
-
 bool position_usable(PositionNeeds needs) {
   const char* fault = position_fault(needs);
   if (fault) print_text("%s\n", fault);
   return !fault;
-}
-
-int read_line(char* buffer, int size) {
-  const int count = input_read_line(buffer, size);
-  if (count < 0) InputEnded = true;
-  return count;
 }
 
 int run_command_loop() {
@@ -224,13 +193,13 @@ int run_command_loop() {
   return ExitStatus;
 }
 
-int dispatch_command(char* line) {
+void dispatch_command(char* line) {
   // The log holds each line as it runs: one that waited for a search's end
   // comes after that search's answer.
   debug_log_read(line, std::strlen(line));
   char word[WORD_SIZE];
   const char* args = split_word(line, word);
-  if (!word[0]) return 0;  // a blank line names no command
+  if (!word[0]) return;  // a blank line names no command
   std::memmove(line, args, std::strlen(args) + 1);
   for (const Command& command : Commands) {
     if (!same_word(word, command.word)) continue;
@@ -243,8 +212,7 @@ int dispatch_command(char* line) {
     } else {
       command.handler(line);
     }
-    return 0;
+    return;
   }
   typed_move(line);
-  return 0;
 }

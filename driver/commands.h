@@ -14,38 +14,12 @@ inline constexpr const char* ENGINE_NAME = "Tarvex";
 // The build passes the version, made from the project version in CMake.
 inline constexpr const char* ENGINE_VERSION = TARVEX_VERSION;
 
-
-
-// Commands that make moves outside a search stop here, so that a search from
-// the resulting position (about sixty plies) still fits the game history.
-inline constexpr int MAX_COMMAND_GAME_PLY = GAME_HISTORY_SIZE - 2 * PLY_RECORDS;
-static_assert(MAX_COMMAND_GAME_PLY + DEEPEST_PLY < GAME_HISTORY_SIZE);
-
-// Whether a command outside a search has room at the current ply: generating
-// there writes the next ply's record, and a move also needs a game-history
-// entry (keeping room for a search from the position reached).
-inline bool command_has_room(bool making_move) {
-  return SearchPly < PLY_RECORDS - 1 && !(making_move && GamePly >= MAX_COMMAND_GAME_PLY);
-}
-
-// The current input line, shared with the search's input polling.
-inline char InputLine[INPUT_LINE_SIZE];
-
-// Set once the input has ended. A search then runs on to its own limit
-// (or stops at once without one), the lines read before still run, and the
-// program ends with status 0.
-inline bool InputEnded;
-// Reads one line of input (without its line feed) into `buffer`; returns the
-// number of characters stored. At most size - 1 are kept: the rest of a
-// longer line is read and dropped. At end of input it sets InputEnded and
-// returns -1.
-int read_line(char* buffer, int size);
 // Reads lines from standard input and runs them until the program must end;
 // returns its exit status. The whole of main after start-up.
 int run_command_loop();
 // Runs the command of one line; the line's argument text replaces its
-// content. Always returns 0.
-int dispatch_command(char* line);
+// content.
+void dispatch_command(char* line);
 
 // What a command needs of the current position before it may run.
 enum PositionNeeds : int {
@@ -55,13 +29,3 @@ enum PositionNeeds : int {
 };
 // True when the position meets `needs`; false after printing why not.
 bool position_usable(PositionNeeds needs);
-
-// White space as the dispatcher reads it (a carriage return included), and
-// the text after any at its start.
-bool is_space(char c);
-const char* skip_space(const char* p);
-// Case-insensitive: does `text` begin with `keyword`?
-bool starts_with_keyword(const char* text, const char* keyword);
-// Base-10 integer after optional white space and sign; 0 without digits;
-// values beyond 32 bits give the nearest limit.
-int32_t read_number(const char* text);

@@ -6,8 +6,9 @@
 #include <cstring>
 #include <limits>
 
-#include "driver/commands.h"
 #include "driver/diagnostics.h"
+#include "driver/input.h"
+#include "driver/text.h"
 #include "movegen/attacks.h"
 #include "movegen/movegen.h"
 #include "movegen/movestack.h"
@@ -15,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/debuglog.h"
 #include "platform/output.h"
+#include "platform/process.h"
 #include "position/moveinput.h"
 #include "search/level.h"
 #include "search/search.h"
@@ -22,6 +24,8 @@
 #include "search/tt.h"
 
 namespace {
+
+bool handle_search_input();
 
 constexpr int WAIT_TIMEOUT_MS = 1000;
 constexpr int LINES_PER_POLL = 256;
@@ -55,13 +59,6 @@ bool keep_pending_line(const char* line) {
 constexpr int64_t INCREMENT_SHARE_NUM = 3, INCREMENT_SHARE_DEN = 4;
 constexpr int64_t CLOCK_SHARE_DEN = 2;
 
-// The number one character after a keyword found at `at`; 0 when the
-// keyword ends the text.
-int32_t value_after(const char* at, const char* keyword) {
-  const char* p = at + std::strlen(keyword);
-  return *p ? read_number(p + 1) : 0;
-}
-
 // The table's move for the position after `best`. With helpers the root
 // line often ends after one move: their entries cut the main thread's PV
 // nodes short.
@@ -80,14 +77,15 @@ Move table_reply(Move best) {
 void print_best_move() {
   SearchPly = 0;
   restart_move_list();
-  Move best = RootLineLength > 0 ? RootLine[0] : 0;
+  Move best = Worker.root_line_length > 0 ? Worker.root_line[0] : 0;
   if (!is_legal_here(best)) best = first_root_move();
   if (!best) {
     print_uci("bestmove 0000\n");
     return;
   }
   print_uci("bestmove %s ", move_to_text(best).text);
-  Move ponder = RootLineLength > 1 && RootLine[0] == best ? RootLine[1] : 0;
+  const Move* line = Worker.root_line;
+  Move ponder = Worker.root_line_length > 1 && line[0] == best ? line[1] : 0;
   if (!ponder && thread_count() > 1) ponder = table_reply(best);
   if (ponder) {
     make_move(best);
@@ -99,19 +97,30 @@ void print_best_move() {
 }
 
 // "searchmoves m1 m2 ...": the legal root moves listed, up to the first word
-// that is none.
-void read_root_moves(const char* list, SearchLimits& request) {
+// that is none, which is returned (the next parameter, or the end).
+const char* read_root_moves(const char* list, SearchLimits& request) {
   SearchPly = 0;
   int32_t& count = request.root_move_count;
   count = 0;
-  for (const char* p = skip_space(list); *p && count < MAX_ROOT_MOVES;) {
+  const char* p = skip_space(list);
+  while (*p && count < MAX_ROOT_MOVES) {
     restart_move_list();
     const Move move = text_to_move(p);
     if (!move || !is_legal_move(move)) break;
     request.root_moves[count++] = move;
-    while (*p && !is_space(*p)) ++p;
-    p = skip_space(p);
+    p = skip_space(skip_word(p));
   }
+  return p;
+}
+
+// A parameter's number: the word after its keyword, which is taken when it
+// is a number (0 when none follows, or the next word is no number).
+int32_t read_value(const char*& p) {
+  const char* word = skip_space(p);
+  const char* digit = word + (*word == '-' || *word == '+');
+  if (*digit < '0' || *digit > '9') return 0;
+  p = skip_word(word);
+  return read_number(word);
 }
 
 // The level of this "go": "UCI_Elo" while "UCI_LimitStrength" is on, else
@@ -144,97 +153,106 @@ bool take_pending_line(char* buffer, int size) {
 
 void clear_pending_lines() { PendingStart = PendingBytes = 0; }
 
-int64_t allocate_time(int32_t mode) {
-  int64_t share;
-  if (MovesToGo != 0) share = 8 * (TimeLeft / MovesToGo) / 10;
-  else if (GamePly <= 39) share = TimeLeft / 40;
-  else if (GamePly <= 59) share = TimeLeft / 28;
-  else if (GamePly <= 79) share = TimeLeft / 23;
-  else share = TimeLeft / 18;
+int64_t allocate_time(const SearchLimits& request) {
+  int64_t left = request.time_left, share;
+  if (request.moves_to_go != 0) share = 8 * (left / request.moves_to_go) / 10;
+  else if (GamePly <= 39) share = left / 40;
+  else if (GamePly <= 59) share = left / 28;
+  else if (GamePly <= 79) share = left / 23;
+  else share = left / 18;
   // A share of the increment, as far as the clock less the overhead allows.
-  const int64_t room = std::max<int64_t>(TimeLeft - MoveOverhead, 0) / CLOCK_SHARE_DEN - share;
-  share += std::min(Increment * INCREMENT_SHARE_NUM / INCREMENT_SHARE_DEN, std::max<int64_t>(room, 0));
+  const int64_t room = std::max<int64_t>(left - MoveOverhead, 0) / CLOCK_SHARE_DEN - share;
+  share += std::min(request.increment * INCREMENT_SHARE_NUM / INCREMENT_SHARE_DEN,
+                    std::max<int64_t>(room, 0));
   share = std::max<int64_t>(share - MoveOverhead, 0);
-  TimeLeft -= share;
-  if (mode & SEARCH_PONDER) {
-    const int64_t extra = TimeLeft / 100;
-    TimeLeft -= extra;
+  left -= share;
+  if (request.mode & SEARCH_PONDER) {
+    const int64_t extra = left / 100;
+    left -= extra;
     share += extra;
   }
   const int64_t now = clock_ms();
   const int64_t stop_time = now + share;
   if (UciMode) return stop_time;
   print_text("cur_time: %" PRId64 "    stop_time: %" PRId64 " \n", now, stop_time);
-  print_text("Using %" PRId64 ".%03" PRId64 "  secs out of %" PRId64 ".%03" PRId64
-              " time left\n",
-              share / 1000, share % 1000, TimeLeft / 1000, TimeLeft % 1000);
+  print_text("Using %" PRId64 ".%03" PRId64 "  secs out of %" PRId64 ".%03" PRId64 " time left\n",
+             share / 1000, share % 1000, left / 1000, left % 1000);
   return stop_time;
 }
 
+SearchLimits driver_request() {
+  SearchLimits request;
+  request.iteration_cap = IterationCap;
+  request.time_cap = SearchTimeCap;
+  return request;
+}
+
+// Word by word; a keyword counts only as a whole word, and its number is
+// the word after it. Words that are no parameter are passed over.
 void read_go_parameters(const char* args, SearchLimits& request) {
-  request = SearchLimits{};
-  MovesToGo = 0;
-  Increment = 0;
-  const char* found;
-  bool own_clock = false;
-  if (std::strstr(args, "ponder")) request.mode = SEARCH_PONDER;
-  if (std::strstr(args, "infinite")) request.mode |= SEARCH_INFINITE;
-  if ((found = std::strstr(args, "wtime")) && SideToMove == WHITE) {
-    TimeLeft = std::max(value_after(found, "wtime"), 0);
-    own_clock = true;
-  }
-  if ((found = std::strstr(args, "btime")) && SideToMove == BLACK) {
-    TimeLeft = std::max(value_after(found, "btime"), 0);
-    own_clock = true;
-  }
+  request = driver_request();
+  const char* own_time = SideToMove == WHITE ? "wtime" : "btime";
+  const char* other_time = SideToMove == WHITE ? "btime" : "wtime";
   const char* own_increment = SideToMove == WHITE ? "winc" : "binc";
-  if ((found = std::strstr(args, own_increment)))
-    Increment = std::max(value_after(found, own_increment), 0);
-  if ((found = std::strstr(args, "movestogo"))) {
-    MovesToGo = std::max(value_after(found, "movestogo"), 0);
-    const char* text = found + std::strlen("movestogo");
-    print_text("got %d from line %s\n", MovesToGo, *text ? skip_space(text + 1) : text);
+  const char* moves_to_go_text = nullptr;
+  bool depth = false, movetime_given = false;
+  int64_t movetime = 0;
+  for (const char* p = skip_space(args); *p; p = skip_space(p)) {
+    const char* word = p;
+    p = skip_word(p);
+    const size_t length = size_t(p - word);
+    const auto is = [&](const char* keyword) {
+      return std::strlen(keyword) == length && std::memcmp(word, keyword, length) == 0;
+    };
+    if (is("ponder")) {
+      request.mode |= SEARCH_PONDER;
+    } else if (is("infinite")) {
+      request.mode |= SEARCH_INFINITE;
+    } else if (is(own_time)) {
+      request.time_left = std::max(read_value(p), 0);
+      request.own_clock = true;
+    } else if (is(other_time)) {
+      read_value(p);  // the opponent's clock: nothing uses it
+    } else if (is(own_increment)) {
+      request.increment = std::max(read_value(p), 0);
+    } else if (is("movestogo")) {
+      moves_to_go_text = skip_space(p);
+      request.moves_to_go = std::max(read_value(p), 0);
+    } else if (is("depth")) {
+      request.depth = std::min(read_value(p), MAX_ITERATION);
+      depth = true;
+    } else if (is("nodes")) {
+      request.nodes = uint64_t(std::max(read_value(p), 1));
+    } else if (is("mate")) {
+      request.mate = std::clamp(read_value(p), 1, MAX_ITERATION);
+    } else if (is("movetime")) {
+      movetime = std::max(read_value(p), 0);
+      movetime_given = true;
+    } else if (is("searchmoves")) {
+      p = read_root_moves(p, request);
+    }
   }
-  GoIsLimited = own_clock;
-  if ((found = std::strstr(args, "depth"))) {
-    ConsoleDepth = request.depth = std::min(value_after(found, "depth"), MAX_ITERATION);
-    GoIsLimited = true;
-  }
-  if ((found = std::strstr(args, "nodes"))) {
-    request.nodes = uint64_t(std::max(value_after(found, "nodes"), 1));
-    GoIsLimited = true;
-  }
-  if ((found = std::strstr(args, "mate"))) {
-    request.mate = std::clamp(value_after(found, "mate"), 1, MAX_ITERATION);
-    GoIsLimited = true;
-  }
-  if ((found = std::strstr(args, "searchmoves")))
-    read_root_moves(found + std::strlen("searchmoves"), request);
+  if (moves_to_go_text) print_text("got %d from line %s\n", request.moves_to_go, moves_to_go_text);
+  if (depth) ConsoleDepth = request.depth;
+  request.limited =
+      request.own_clock || depth || request.nodes != 0 || request.mate != 0 || movetime_given;
   if (LimitStrength || SkillLevel < MAX_SKILL_LEVEL) play_at_level(request);
 
   // The stop time: "movetime", the side to move's clock, or none for a
   // search bounded by depth, nodes, mate or "stop" alone. Nothing of an
   // earlier "go" bounds this one.
-  if ((found = std::strstr(args, "movetime"))) {
-    const int64_t movetime = std::max(value_after(found, "movetime"), 0);
+  if (movetime_given) {
     const int64_t reserve = std::min(MOVETIME_RESERVE_MS, movetime / 10) + MoveOverhead;
     request.stop_time = clock_ms() + std::max<int64_t>(movetime - reserve, 0);
-    GoIsLimited = true;
-  } else if (own_clock) {
-    request.stop_time = allocate_time(request.mode);
+  } else if (request.own_clock) {
+    request.stop_time = allocate_time(request);
   }
 }
 
-const char* go_perft_depth(const char* args) {
-  const char* found = std::strstr(args, "perft");
-  return found ? found + std::strlen("perft") : nullptr;
-}
+const char* go_perft_depth(const char* args) { return after_word(args, "perft"); }
 
 void go_command(const char* args) {
-  if (const char* depth = go_perft_depth(args)) {
-    divided_perft(read_number(depth));
-    return;
-  }
+  if (const char* depth = go_perft_depth(args)) return divided_perft(read_number(depth));
   SearchLimits request;
   read_go_parameters(args, request);
   iterate(request);
@@ -248,8 +266,7 @@ namespace {
 
 // A console search: the given seconds, to the depth "go depth" last set.
 void console_search(int64_t seconds) {
-  GoIsLimited = true;
-  SearchLimits request;
+  SearchLimits request = driver_request();
   request.stop_time = clock_ms() + 1000 * seconds;
   request.depth = ConsoleDepth;
   iterate(request);
@@ -258,18 +275,10 @@ void console_search(int64_t seconds) {
 // The end of input: a search with a limit runs to it; one without (go
 // infinite, go ponder, a plain go) stops now and answers.
 bool stops_at_end_of_input() {
-  if (SearchMode == 0 && GoIsLimited) return false;
+  if (SearchMode == 0 && Limits.limited) return false;
   SearchMode = 0;
   return true;
 }
-
-}  // namespace
-
-void think_command(const char* args) { console_search(std::max(read_number(args), 0)); }
-
-void hint_command(const char*) { console_search(HINT_SECONDS); }
-
-namespace {
 
 // What a line read during a search asks for.
 enum class SearchLine { BLANK, STOP, PONDERHIT, QUIT, ISREADY, OTHER };
@@ -283,8 +292,8 @@ SearchLine search_line_kind(const char* line) {
   return SearchLine::OTHER;
 }
 
-}  // namespace
-
+// Reads one line during a search and acts on it; true when the search must
+// stop.
 bool handle_search_input() {
   if (read_line(InputLine, INPUT_LINE_SIZE) < 0) return stops_at_end_of_input();
   const char* line = skip_space(InputLine);
@@ -321,6 +330,12 @@ bool handle_search_input() {
   print_text("Unexpected command: %s\n", line);
   return false;
 }
+
+}  // namespace
+
+void think_command(const char* args) { console_search(std::max(read_number(args), 0)); }
+
+void hint_command(const char*) { console_search(HINT_SECONDS); }
 
 // Every line waiting is read, up to a bound that keeps the search going
 // under a flood of input, so that "stop" behind kept lines acts at once.

@@ -7,13 +7,6 @@
 #include "search/level.h"
 #include "search/search.h"
 
-// Clock state of "go": the side to move's time as last received (less the
-// allocations since) and the moves to the next time control (0: none).
-inline int64_t TimeLeft;
-inline int32_t MovesToGo;
-// The side to move's increment per move ("winc"/"binc"), 0 when none.
-inline int64_t Increment;
-
 // "Move Overhead": milliseconds taken off every allocation and "movetime",
 // for a GUI or network slow to pass moves on.
 inline int64_t MoveOverhead;
@@ -22,9 +15,11 @@ inline int64_t MoveOverhead;
 // takes no input, turns it off.
 inline bool SearchReadsInput = true;
 
-// Whether the running search has a limit of its own (a depth, nodes, a mate
-// distance, a time): only such a search runs on when the input ends.
-inline bool GoIsLimited = true;
+// The deepest iteration of every search the driver asks for, and the
+// longest time (ms) of a timed one: only the fuzz harness lowers them, so
+// that each of its inputs stays quick. Copied into each request.
+inline int32_t IterationCap = MAX_ITERATION;
+inline int64_t SearchTimeCap = NO_STOP_TIME;
 
 // The depth that "go depth" last set, in plies: the iteration limit of the
 // console searches ("think", "hint", "bench"). A "go" is bounded only by
@@ -41,20 +36,21 @@ inline int32_t SkillLevel = MAX_SKILL_LEVEL;
 
 void go_command(const char* args);
 // The depth text of a "go" line that asks for a perft count rather than a
-// search ("go perft N"), or nullptr.
+// search (its word "perft" anywhere: "go perft N"), or nullptr.
 const char* go_perft_depth(const char* args);
-// The search that "go" asks for: modes, limits and the stop time from the
-// parameters and the clock; sets GoIsLimited.
+// Reads go's parameters word by word into the request: the modes, limits
+// and the stop time from the parameters and the clock (printing the
+// allocation at the console). Sets the console's depth when the line gives
+// one.
 void read_go_parameters(const char* args, SearchLimits& request);
+// A request with nothing asked yet but the driver's caps.
+SearchLimits driver_request();
 void think_command(const char* args);
 void hint_command(const char* args);
 
-// The stop time of a move from TimeLeft, MovesToGo and GamePly (a little
+// The stop time of a move from the request's clock and GamePly (a little
 // more when pondering); prints the allocation at the console.
-int64_t allocate_time(int32_t mode);
-// Reads one line during a search and acts on it; true when the search must
-// stop.
-bool handle_search_input();
+int64_t allocate_time(const SearchLimits& request);
 // The input half of the search's poll (SearchInput): reads the lines
 // waiting; true when one of them stops the search.
 bool poll_search_input();

@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-#include "driver/commands.h"
-#include "eval/evaluate.h"
+#include "eval/attackmap.h"
 #include "eval/see.h"
 #include "movegen/movegen.h"
 #include "movegen/movestack.h"
@@ -41,7 +40,7 @@ void moves_command(const char*) {
 void evasions_command(const char*) {
   prepare_root_ply();
   print_text("generating evasions ... \n");
-  evaluate();
+  build_attack_maps();
   generate_evasions();
   for (int i = ply_list_start(0); i < ply_list_end(0); ++i)
     print_text("%s \n", move_to_text(MoveStack[i].move).text);
@@ -51,7 +50,7 @@ void captures_command(const char*) {
   if (!room_for_ply(false)) return;
   restart_move_list();
   print_text("generating captures ... \n");
-  evaluate();
+  build_attack_maps();
   generate_captures();
   for (int i = ply_list_start(SearchPly); i < ply_list_end(SearchPly); ++i) {
     const Move move = MoveStack[i].move;

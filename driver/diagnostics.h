@@ -2,6 +2,22 @@
 // takes the argument text of its line.
 #pragma once
 
+#include "position/board.h"
+#include "position/history.h"
+#include "search/search.h"
+
+// Commands that make moves outside a search stop here, so that a search from
+// the resulting position (about sixty plies) still fits the game history.
+inline constexpr int MAX_COMMAND_GAME_PLY = GAME_HISTORY_SIZE - 2 * PLY_RECORDS;
+static_assert(MAX_COMMAND_GAME_PLY + DEEPEST_PLY < GAME_HISTORY_SIZE);
+
+// Whether a command outside a search has room at the current ply: generating
+// there writes the next ply's record, and a move also needs a game-history
+// entry (keeping room for a search from the position reached).
+inline bool command_has_room(bool making_move) {
+  return SearchPly < PLY_RECORDS - 1 && !(making_move && GamePly >= MAX_COMMAND_GAME_PLY);
+}
+
 void board_command(const char* args);
 void lists_command(const char* args);
 void moves_command(const char* args);

@@ -26,6 +26,7 @@ bool initialize() {
   SearchInput = poll_search_input;
   if (!tt_init()) return false;
   initialize_position();
+  select_attack_maps(0);  // the main thread's maps
   build_see_table();
   return true;
 }
@@ -53,22 +54,19 @@ void reset_position() {
   select_attack_maps(0);
   read_fen(START_FEN);
   prepare_root_ply();
-  NodeCount = 0;
+  Worker.nodes = 0;
 }
 
 void reset_search() {
-  new_search();  // stop flag, counters, history, lines, iteration depth
+  new_search();  // the stop flag, the main thread's state, the table's age
+  forget_killers();
   Limits = SearchLimits{};
+  SearchMode = 0;
+  StopTime = 0;
+  TransAge = 0;
   ConsoleDepth = DEFAULT_SEARCH_DEPTH;
   IterationCap = MAX_ITERATION;
   SearchTimeCap = NO_STOP_TIME;
-  SearchMode = 0;
-  StopTime = 0;
-  RootLegalCount = 0;
-  TransAge = 0;
-  TimeLeft = 0;
-  MovesToGo = 0;
-  Increment = 0;
   clear_pending_lines();
   seed_level_random(0);
   // The start-up table, cleared; a case may have resized it.
@@ -93,10 +91,9 @@ void reset_engine_state() {
   reset_position();
   reset_evaluation_state();
   reset_search();
-  UciMode = 0;
+  UciMode = false;
   reset_output();
   ExitStatus = -1;
   InputEnded = false;
-  GoIsLimited = true;
   std::memset(InputLine, 0, sizeof InputLine);
 }

@@ -28,7 +28,7 @@ void eval_command(const char*) {
 }
 
 void attacks_command(const char*) {
-  evaluate();
+  build_attack_maps();
   print_text("white attacks\n");
   print_attack_map(AttackMap[WHITE]);
   print_text("\nblack attacks\n");
@@ -36,6 +36,6 @@ void attacks_command(const char*) {
 }
 
 void hung_command(const char*) {
-  evaluate();
+  build_attack_maps();
   print_text("hung value: %d\n", hung_value(SideToMove));
 }

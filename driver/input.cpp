@@ -21,7 +21,7 @@ int ChunkStart, ChunkEnd;
 char Line[INPUT_LINE_SIZE];
 int LineLength;
 bool LineWhole;
-bool InputEnded;
+bool DescriptorEnded;
 
 // One look reads at most this many chunks (4 MiB), so that a flood of input
 // never holds up a search for long: the rest waits for the next look.
@@ -56,11 +56,11 @@ void gather() {
 void look() {
   for (int n = 0; n < CHUNKS_PER_LOOK; ++n) {
     gather();
-    if (LineWhole || InputEnded || !descriptor_ready(0)) return;
+    if (LineWhole || DescriptorEnded || !descriptor_ready(0)) return;
     const ssize_t got = read(0, Chunk, CHUNK_SIZE);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got <= 0) {
-      InputEnded = true;
+      DescriptorEnded = true;
       return;
     }
     ChunkStart = 0;
@@ -72,7 +72,7 @@ void look() {
 
 bool input_line_waiting() {
   look();
-  return LineWhole || InputEnded;
+  return LineWhole || DescriptorEnded;
 }
 
 bool input_line_wait(int timeout_ms) {
@@ -99,5 +99,5 @@ int input_read_line(char* buffer, int size) {
 
 void input_restart() {
   ChunkStart = ChunkEnd = LineLength = 0;
-  LineWhole = InputEnded = false;
+  LineWhole = DescriptorEnded = false;
 }

@@ -4,6 +4,7 @@
 // next look. The browser build feeds the same three calls from a queue.
 #pragma once
 
+
 // The longest line kept: the rest of a longer line is dropped.
 inline constexpr int INPUT_LINE_SIZE = 4096;
 
@@ -18,3 +19,21 @@ int input_read_line(char* buffer, int size);
 // Forgets what was read and not yet handed out, and any end of input: for
 // a new standard input (tests and the fuzz harness swap descriptor 0).
 void input_restart();
+
+// The current input line, shared with the search's input polling.
+inline char InputLine[INPUT_LINE_SIZE];
+
+// Set once the input has ended. A search then runs on to its own limit
+// (or stops at once without one), the lines read before still run, and the
+// program ends with status 0.
+inline bool InputEnded;
+// The engine's line reader, for the command loop and the search's polls:
+// one line of input (without its line feed) into `buffer`; returns the
+// number of characters stored. At most size - 1 are kept: the rest of a
+// longer line is read and dropped. At end of input it sets InputEnded and
+// returns -1.
+inline int read_line(char* buffer, int size) {
+  const int count = input_read_line(buffer, size);
+  if (count < 0) InputEnded = true;
+  return count;
+}

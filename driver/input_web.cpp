@@ -27,9 +27,9 @@ constexpr size_t QUEUE_SIZE = 1 << 20;
 char Queue[QUEUE_SIZE];
 size_t QueueStart, QueueBytes;
 int QueueLines;      // whole lines in the ring
-bool InputEnded;     // tarvex_input(nullptr) came: no lines after these
+bool QueueEnded;     // tarvex_input(nullptr) came: no lines after these
 
-bool line_waiting_now() { return QueueLines > 0 || InputEnded; }
+bool line_waiting_now() { return QueueLines > 0 || QueueEnded; }
 
 // Takes the next line out of the ring; the caller knows one is there.
 int take_line(char* buffer, int size) {
@@ -113,12 +113,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvex_input(const char* text) {
   {
     std::lock_guard<std::mutex> lock(QueueMutex);
     if (text) taken = put_text(text);
-    else InputEnded = true;
+    else QueueEnded = true;
   }
   QueueChanged.notify_all();
   return taken;
 #else
-  const bool taken = text ? put_text(text) : (InputEnded = true);
+  const bool taken = text ? put_text(text) : (QueueEnded = true);
   EM_ASM({ if (Module.tarvexWake) Module.tarvexWake(); });
   return taken;
 #endif
@@ -130,7 +130,7 @@ void input_restart() {
 #endif
   QueueStart = QueueBytes = 0;
   QueueLines = 0;
-  InputEnded = false;
+  QueueEnded = false;
 }
 
 #ifdef __EMSCRIPTEN_PTHREADS__

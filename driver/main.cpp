@@ -8,6 +8,7 @@
 #include "driver/commands.h"
 #include "driver/control.h"
 #include "driver/engine.h"
+#include "platform/output.h"
 #include "search/level.h"
 
 // The one argument read is "bench"; any other is ignored, and the
@@ -15,7 +16,7 @@
 int main(int argc, char** argv) {
   // Replies go out at once. Input is read from its descriptor directly.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
-  std::printf("\n\t %s %s \n\n", ENGINE_NAME, ENGINE_VERSION);
+  print_text("\n\t %s %s \n\n", ENGINE_NAME, ENGINE_VERSION);
   if (!initialize()) return 1;
   // Each run plays its levels with other random choices.
   const auto now = std::chrono::system_clock::now().time_since_epoch().count();

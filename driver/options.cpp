@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "driver/commands.h"
 #include "driver/control.h"
+#include "driver/text.h"
 #include "platform/debuglog.h"
 #include "platform/output.h"
 #include "position/castling.h"

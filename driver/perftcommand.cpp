@@ -4,8 +4,8 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "driver/commands.h"
 #include "driver/diagnostics.h"
+#include "driver/text.h"
 #include "movegen/movegen.h"
 #include "movegen/movestack.h"
 #include "movegen/perft.h"
@@ -31,12 +31,7 @@ int deepest_perft() { return std::min(GAME_HISTORY_SIZE - 1 - GamePly, PERFT_MAX
 // plies, so the ones of depth - 1 plies or fewer are taken off.
 uint64_t leaves(int depth) {
   if (depth == 0) return 1;
-  NodeCount = 0;
-  perft(depth);
-  const uint64_t upto = NodeCount;
-  NodeCount = 0;
-  if (depth > 1) perft(depth - 1);
-  return upto - NodeCount;
+  return perft(depth) - perft(depth - 1);
 }
 
 }  // namespace
@@ -51,11 +46,10 @@ void perft_command(const char* args) {
   print_text("perft for depth %d\n", depth);
   const int64_t start = clock_ms();
   prepare_root_ply();
-  NodeCount = 0;
-  perft(depth);
+  const uint64_t nodes = perft(depth);
   const int64_t elapsed = std::max<int64_t>(clock_ms() - start, 1);
   print_text("Nodes: %" PRIu64 "   time: %" PRId64 ".%03" PRId64 "   Nodes/sec: %" PRIu64 "\n",
-             NodeCount, elapsed / 1000, elapsed % 1000, NodeCount / uint64_t(elapsed) * 1000);
+             nodes, elapsed / 1000, elapsed % 1000, nodes / uint64_t(elapsed) * 1000);
 }
 
 void divided_perft(int depth) {

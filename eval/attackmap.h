@@ -1,5 +1,7 @@
 // Per-ply attack maps: for each side and square, how many pieces of that side
-// attack the square and of which kinds. Rebuilt by every evaluate().
+// attack the square and of which kinds. Their home is here: the storage, the
+// builder and the readers; the evaluation's pass over the pieces marks them
+// as it scores (evaluate.cpp), so every evaluate() rebuilds them too.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +30,11 @@ inline thread_local uint8_t AttackMapStorage[PLY_RECORDS][ATTACK_BLOCK];
 // thread's own storage, so each thread sets them (select_attack_maps(0))
 // before its first use; initialize() does it for the main thread.
 inline thread_local uint8_t* AttackMap[2];
+
+// Builds the current ply's attack maps and piece counts, for a caller that
+// wants the maps and not the score: it runs the evaluation's pass and drops
+// the score. Needs what evaluate() needs.
+void build_attack_maps();
 
 // The map of one side as the evaluation at a ply left it.
 inline const uint8_t* ply_attack_map(int ply, int side) {

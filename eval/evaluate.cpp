@@ -159,3 +159,5 @@ int evaluate() {
   if (insufficient_material(record)) score = 0;
   return SideToMove == WHITE ? score : -score;
 }
+
+void build_attack_maps() { evaluate(); }

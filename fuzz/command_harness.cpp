@@ -15,7 +15,9 @@
 #include <thread>
 
 #include "driver/commands.h"
+#include "driver/control.h"
 #include "driver/engine.h"
+#include "driver/text.h"
 #include "fuzz/harness.h"
 #include "movegen/perft.h"
 #include "search/search.h"
@@ -37,7 +39,6 @@ constexpr size_t PIPE_HOLDS = 60000;
 // The table size an input may ask for, in MiB: larger ones take long to clear.
 constexpr int FUZZ_HASH_MEGABYTES = 16;
 
-bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)); }
 bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)); }
 
 // Where the argument text starts when the line's first word is `keyword`
@@ -63,13 +64,12 @@ std::string capped_perft(const std::string& line, size_t args) {
   return line;
 }
 
-// A "go" line that counts move paths (its "perft" may stand anywhere in it,
-// as the engine looks for it) made FUZZ_PERFT_DEPTH deep.
+// A "go" line that counts move paths (its word "perft" may stand anywhere
+// in it, as the engine reads it) made FUZZ_PERFT_DEPTH deep.
 std::string capped_go(const std::string& line, size_t args) {
-  const size_t found = line.find("perft", args);
-  if (found == std::string::npos) return line;
-  const int32_t depth = read_number(line.c_str() + found + std::strlen("perft"));
-  return depth > FUZZ_PERFT_DEPTH ? "go perft " + std::to_string(FUZZ_PERFT_DEPTH) : line;
+  const char* depth = go_perft_depth(line.c_str() + args);
+  if (!depth || read_number(depth) <= FUZZ_PERFT_DEPTH) return line;
+  return "go perft " + std::to_string(FUZZ_PERFT_DEPTH);
 }
 
 // Every number above FUZZ_HASH_MEGABYTES in a "setoption" line made that.

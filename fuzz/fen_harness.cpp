@@ -96,7 +96,8 @@ void search_position() {
   if (!first_legal_move()) return;
   // A completed first iteration leaves a legal line; a search stopped in it
   // answers with the first root move it would have searched.
-  const Move best = FirstIterationDone ? (RootLineLength > 0 ? RootLine[0] : 0) : first_root_move();
+  const Move line_move = Worker.root_line_length > 0 ? Worker.root_line[0] : 0;
+  const Move best = FirstIterationDone ? line_move : first_root_move();
   if (!is_legal_here(best)) fail("the search left no legal best move", best);
 }
 

@@ -118,3 +118,5 @@ void generate_captures() {
     out = pawn_captures(out, side, enemy, ep);
   list_close(out);
 }
+
+bool side_to_move_mated() { return in_check(SideToMove) && !first_legal_move(); }

@@ -89,3 +89,11 @@ inline Move first_legal_move() {
     if (is_legal_move(MoveStack[i].move)) return MoveStack[i].move;
   return 0;
 }
+
+// The rules that end a game at the current ply: the side to move
+// checkmated, and the fifty-move rule (100 half-moves without a capture or
+// pawn move draw, unless the side to move is checkmated). Both generate the
+// ply's moves.
+inline constexpr int FIFTY_MOVE_PLIES = 100;
+bool side_to_move_mated();
+inline bool fifty_move_draw() { return FiftyCount >= FIFTY_MOVE_PLIES && !side_to_move_mated(); }

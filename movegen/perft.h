@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "movegen/nodes.h"
 #include "position/history.h"
 
 
@@ -11,7 +10,7 @@
 // records up to ply d, so the depth stays below the number of records.
 inline constexpr int PERFT_MAX_DEPTH = PLY_RECORDS - 1;
 
-// Adds to NodeCount every legal move sequence of 1..depth plies from the
-// current position, at the current ply. Evaluates every interior node for the
+// The number of legal move sequences of 1..depth plies from the current
+// position, at the current ply. Evaluates every interior node for the
 // attack maps the evasion generator reads.
-void perft(int depth);
+uint64_t perft(int depth);

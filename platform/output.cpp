@@ -35,7 +35,7 @@ void emit(bool text, const char* format, va_list args) {
     std::vsnprintf(large.data(), large.size(), format, args);
     out = large.data();
   }
-  const bool prefix = text && (UciMode & 1);
+  const bool prefix = text && UciMode;
   const char* const end = out + length;
   while (out < end) {
     const char* line_end = out;

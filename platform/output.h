@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-// Bit 0 set once "uci" was received.
-inline int32_t UciMode;
+// Set once "uci" was received, never cleared: protocol output from then on.
+inline bool UciMode;
 
 // The engine's own text: diagnostics, errors, replies beyond the protocol.
 void print_text(const char* format, ...) __attribute__((format(printf, 1, 2)));

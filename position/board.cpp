@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "eval/attackmap.h"
 #include "position/castling.h"
 #include "position/history.h"
 
@@ -93,7 +92,6 @@ void initialize_position() {
   PlyRecords[0].move_list_start = 0;
   PlyRecords[1].move_list_start = 0;
   SearchPly = 0;
-  select_attack_maps(0);  // the main thread's maps
   clear_position();
   build_king_distance();
   build_direction_table();

@@ -11,7 +11,9 @@
 inline constexpr int PLY_RECORDS = 60;
 inline constexpr int GAME_HISTORY_SIZE = 2048;
 
-struct PlyRecord {
+// Aligned to 64 bytes, which makes it 128: two cache lines, and indexing by
+// ply a shift.
+struct alignas(64) PlyRecord {
   int32_t Material;
   int32_t extension;
   int32_t pawn_count[2];
@@ -21,14 +23,13 @@ struct PlyRecord {
   int32_t queen_count[2];
   int32_t piece_count[2];
   Move move;
-  Move killer1;
-  Move killer2;
-  Move mate_killer;
   int32_t move_list_start;  // index into MoveStack
   int32_t pick_end;         // index into MoveStack
   int32_t captured;
   PositionState saved;  // as it was before the move made at this ply
 };
+
+static_assert(sizeof(PlyRecord) == 128);
 
 struct GameRecord {
   Move move;     // 0 for a null move

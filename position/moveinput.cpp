@@ -1,5 +1,7 @@
 #include "position/moveinput.h"
 
+// The one call from position/ outward: a move text is found among the
+// position's generated moves.
 #include "movegen/movegen.h"
 #include "movegen/movestack.h"
 #include "position/board.h"

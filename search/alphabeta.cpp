@@ -46,7 +46,7 @@ inline void generate_node_moves(bool in_check) {
 // twice the iteration's depth and no further: a line of checks then shrinks
 // like any other, so a search to depth N ends.
 inline bool extensions_end(int ply, int depth) {
-  return ply * ONE_PLY + depth >= 2 * ONE_PLY * IterationDepth;
+  return ply * ONE_PLY + depth >= 2 * ONE_PLY * Worker.iteration_depth;
 }
 
 // Extensions of one made move at ply p, capped at one ply; clears the
@@ -67,7 +67,7 @@ inline MoveExtension extend(Move m, int ply, int depth, int mover, bool check, b
                       PieceValue[r.captured] > 100;
   if (!(check || mate_threat || prom || p7 || single_reply || simple)) return {0, futile};
   if (extensions_end(ply, depth)) return {0, false};
-  ExtensionCounts& n = Extensions;
+  ExtensionCounts& n = Worker.extensions;
   int e = 0;
   if (check) ++n.check, e = ONE_PLY;
   if (mate_threat) ++n.mt, e += THREE_QUARTER_PLY;
@@ -80,14 +80,12 @@ inline MoveExtension extend(Move m, int ply, int depth, int mover, bool check, b
 
 }  // namespace
 
-bool side_to_move_mated() { return in_check(SideToMove) && !first_legal_move(); }
-
 int alpha_beta(int depth, int alpha, int beta, bool null_ok) {
   const int ply = SearchPly, side = SideToMove, opponent = Opponent;
   PlyRecord& r = PlyRecords[ply];
 
   // 1. Poll
-  if ((NodeCount & 8191) == 0) search_poll();
+  if (poll_due()) search_poll();
 
   // 2. Stop; the parent must not copy a stale line from this ply
   if (StopFlag) {
@@ -105,8 +103,8 @@ int alpha_beta(int depth, int alpha, int beta, bool null_ok) {
   if (depth < ONE_PLY || ply > MAX_SEARCH_PLY) return quiesce(depth, alpha, beta);
 
   // 5. Count the node
-  ++NodeCount;
-  SelDepth = std::max(SelDepth, ply);
+  ++Worker.nodes;
+  Worker.sel_depth = std::max(Worker.sel_depth, ply);
   pv_reset(ply);
 
   // 5b. Mate distance: nothing here scores better than mating at the next
@@ -161,10 +159,10 @@ int alpha_beta(int depth, int alpha, int beta, bool null_ok) {
 
   // 11. Internal iterative deepening
   if (hash_move == 0 && depth >= IID_DEPTH && pv_node) {
-    ++IidCount;
+    ++Worker.iid_count;
     if (alpha_beta(depth - IID_REDUCTION, alpha, beta, true) <= alpha)
       alpha_beta(depth - IID_REDUCTION, -INFINITE_SCORE, beta, true);
-    hash_move = PvTable[ply][0];
+    hash_move = Worker.pv[ply][0];
     select_attack_maps(ply);
     // An inner null-move cut-off leaves this ply's range empty.
     if (ply_list_start(ply) == ply_list_end(ply)) generate_node_moves(in_check);

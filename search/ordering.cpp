@@ -32,7 +32,7 @@ inline int32_t capture_score(Move m) {
   return base + victim - attacker;
 }
 
-// The divisor of one list's history scores, d = HistoryMax + 1, as a
+// The divisor of one list's history scores, d = history_max + 1, as a
 // multiplier and a shift: for every n below 2^40, n / d is
 // (n * magic) >> shift with shift = 40 + ceil(log2 d) and
 // magic = ceil(2^shift / d), below 2^41 (Granlund and Montgomery's bound).
@@ -43,20 +43,20 @@ struct HistoryScale {
 
 inline HistoryScale history_scale() {
   using Wide = unsigned __int128;
-  const uint64_t divisor = uint64_t(HistoryMax) + 1;
+  const uint64_t divisor = uint64_t(Worker.history_max) + 1;
   const int shift = 40 + (divisor == 1 ? 0 : 64 - __builtin_clzll(divisor - 1));
   return {uint64_t(((Wide(1) << shift) - 1) / divisor + 1), shift};
 }
 
 // History scaled to 0..255 by the search's largest counter: h * 256 /
-// (HistoryMax + 1), in 64 bits since h * 256 passes 32 bits in long
+// (history_max + 1), in 64 bits since h * 256 passes 32 bits in long
 // analyses.
 inline int32_t history_score(int side, Move m, const HistoryScale& scale) {
-  const uint64_t scaled = uint64_t(HistoryTable[side][move_from(m)][move_to(m)]) * 256;
+  const uint64_t scaled = uint64_t(Worker.history[side][move_from(m)][move_to(m)]) * 256;
   return int32_t(uint64_t((unsigned __int128)scaled * scale.magic >> scale.shift));
 }
 
-inline int32_t full_width_score(Move m, Move hash_move, const PlyRecord& r, int side,
+inline int32_t full_width_score(Move m, Move hash_move, const Killers& r, int side,
                                 const HistoryScale& scale) {
   if (m == hash_move) return HASH_MOVE_SCORE;
   if (m & MOVE_CAPTURE) return capture_score(m);
@@ -81,10 +81,11 @@ inline int32_t quiesce_score(Move m) {
 
 void score_moves(Move hash_move) {
   PlyRecord& r = PlyRecords[SearchPly];
+  const Killers& killers = Worker.killers[SearchPly];
   const int side = SideToMove, end = ply_list_end(SearchPly);
   const HistoryScale scale = history_scale();
   for (int i = r.move_list_start; i < end; ++i)
-    MoveStack[i].score = full_width_score(MoveStack[i].move, hash_move, r, side, scale);
+    MoveStack[i].score = full_width_score(MoveStack[i].move, hash_move, killers, side, scale);
   r.pick_end = end - 1;
 }
 
@@ -119,19 +120,19 @@ Move pick_move() {
 // Captures teach nothing. A killer slot may repeat the other one.
 void record_cutoff(Move move, int depth, int score) {
   if (move & MOVE_CAPTURE) return;
-  PlyRecord& r = PlyRecords[SearchPly];
+  Killers& r = Worker.killers[SearchPly];
   if (score > MATE_KILLER_THRESHOLD) {
     r.mate_killer = move;
   } else {
     r.killer2 = r.killer1;
     r.killer1 = move;
   }
-  uint32_t& h = HistoryTable[SideToMove][move_from(move)][move_to(move)];
+  uint32_t& h = Worker.history[SideToMove][move_from(move)][move_to(move)];
   h += uint32_t(depth);
-  if (h > HistoryMax) HistoryMax = h;
+  if (h > Worker.history_max) Worker.history_max = h;
 }
 
 void forget_killers() {
-  for (PlyRecord& record : PlyRecords) record.killer1 = record.killer2 = record.mate_killer = 0;
+  for (Killers& killers : Worker.killers) killers = {};
   if (is_main_thread()) forget_helper_killers();
 }

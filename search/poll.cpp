@@ -2,7 +2,6 @@
 // limits, and the node-rate line.
 #include <algorithm>
 
-#include "movegen/nodes.h"
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "search/search.h"

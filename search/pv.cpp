@@ -9,33 +9,33 @@
 #include "search/search.h"
 #include "search/tt.h"
 
-void pv_reset(int ply) { PvLength[ply] = ply; }
+void pv_reset(int ply) { Worker.pv_length[ply] = ply; }
 
 // The move followed by the child's line. Ply 0 also refreshes the root
 // line, ended by a 0 so that no move of an older, longer line follows.
 void pv_update(int ply, Move move) {
-  Move* row = PvTable[ply];
-  const Move* child = PvTable[ply + 1];
-  const int length = PvLength[ply + 1];
+  Move* row = Worker.pv[ply];
+  const Move* child = Worker.pv[ply + 1];
+  const int length = Worker.pv_length[ply + 1];
   row[0] = move;
   for (int i = 0; i < length - ply - 1; ++i) row[i + 1] = child[i];
-  PvLength[ply] = length;
+  Worker.pv_length[ply] = length;
   if (ply != 0) return;
-  RootLineLength = length;
-  for (int i = 0; i < length; ++i) RootLine[i] = row[i];
-  RootLine[length] = 0;
+  Worker.root_line_length = length;
+  for (int i = 0; i < length; ++i) Worker.root_line[i] = row[i];
+  Worker.root_line[length] = 0;
 }
 
 void save_root_line(RootLineResult& line, int score, int depth) {
-  std::memcpy(line.moves, RootLine, sizeof RootLine);
-  line.length = RootLineLength;
+  std::memcpy(line.moves, Worker.root_line, sizeof Worker.root_line);
+  line.length = Worker.root_line_length;
   line.score = score;
   line.depth = depth;
 }
 
 void restore_root_line(const RootLineResult& line) {
-  std::memcpy(RootLine, line.moves, sizeof RootLine);
-  RootLineLength = line.length;
+  std::memcpy(Worker.root_line, line.moves, sizeof Worker.root_line);
+  Worker.root_line_length = line.length;
 }
 
 // Helpers' exact table entries, and those of the lines before the current
@@ -47,10 +47,11 @@ void restore_root_line(const RootLineResult& line) {
 // the table is only read.
 void complete_root_line(int depth) {
   const int target = std::min(depth, DEEPEST_PLY);
-  int length = RootLineLength;
+  int length = Worker.root_line_length;
   if (length == 0 || length >= target) return;
   int made = 0;
-  while (made < length && (made == 0 || is_legal_here(RootLine[made]))) make_move(RootLine[made++]);
+  Move* const line = Worker.root_line;
+  while (made < length && (made == 0 || is_legal_here(line[made]))) make_move(line[made++]);
   if (made == length) {
     while (length < target && !is_repetition() && FiftyCount < FIFTY_MOVE_PLIES) {
       int alpha = -INFINITE_SCORE, beta = INFINITE_SCORE;
@@ -58,11 +59,11 @@ void complete_root_line(int depth) {
       Move move;
       if (tt_probe(0, alpha, beta, move, null_ok) == TT_MISS || !is_legal_here(move)) break;
       make_move(move);
-      RootLine[made++] = move;
+      Worker.root_line[made++] = move;
       ++length;
     }
-    RootLine[length] = 0;
-    RootLineLength = length;
+    Worker.root_line[length] = 0;
+    Worker.root_line_length = length;
   }
-  while (made > 0) unmake_move(RootLine[--made]);
+  while (made > 0) unmake_move(Worker.root_line[--made]);
 }

@@ -9,13 +9,6 @@
 #include "movegen/perft.h"
 #include "search/search.h"
 
-namespace {
-
-// The static score of each ply's last evaluation, for the side to move.
-thread_local int StaticScore[PLY_RECORDS];
-
-}  // namespace
-
 // On boards crowded with promoted queens evaluate() leaves the score range
 // and reaches the mate band; the search never sees such a static score.
 // After a null move the board is the one the parent evaluated just before
@@ -26,9 +19,9 @@ int search_evaluate() {
   const int ply = SearchPly;
   if (after_null_move()) {
     copy_previous_evaluation();
-    return StaticScore[ply] = -StaticScore[ply - 1];
+    return Worker.static_score[ply] = -Worker.static_score[ply - 1];
   }
-  return StaticScore[ply] = std::clamp(evaluate(), -STATIC_SCORE_LIMIT, STATIC_SCORE_LIMIT);
+  return Worker.static_score[ply] = std::clamp(evaluate(), -STATIC_SCORE_LIMIT, STATIC_SCORE_LIMIT);
 }
 
 // Fail-hard at alpha (except a mate score), fail-soft at beta.
@@ -36,12 +29,12 @@ int quiesce(int depth, int alpha, int beta) {
   const int ply = SearchPly;
 
   // Poll
-  if ((NodeCount & 8191) == 0) search_poll();
+  if (poll_due()) search_poll();
   if (StopFlag) return 0;
 
   // Count the node; its line is empty
-  ++NodeCount;
-  SelDepth = std::max(SelDepth, ply);
+  ++Worker.nodes;
+  Worker.sel_depth = std::max(Worker.sel_depth, ply);
   pv_reset(ply);
 
   // Deepest ply: the static score alone

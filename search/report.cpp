@@ -59,7 +59,7 @@ void print_line(int number, int depth, int score, int bound, const Move* moves) 
   score = tb_reported_score(score);
   if (UciMode) {
     const uint64_t nodes = searched_nodes();
-    print_uci("info depth %d seldepth %d", depth, std::max(depth, int(SelDepth)));
+    print_uci("info depth %d seldepth %d", depth, std::max(depth, int(Worker.sel_depth)));
     if (number > 0) print_uci(" multipv %d", number);
     if (std::abs(score) > MATE_BAND)
       print_uci(" score mate %d", mate_distance(score));
@@ -76,18 +76,20 @@ void print_line(int number, int depth, int score, int bound, const Move* moves) 
     print_uci(" time %" PRId64 " pv ", time);
     print_moves(moves, depth);
   } else {
-    print_text("%3d  %6d    %6" PRId64 "  %8" PRIu64 "    ", IterationDepth, score, time,
-                searched_nodes());
-    print_moves(moves, IterationDepth < CONSOLE_PV_MOVES ? IterationDepth : CONSOLE_PV_MOVES);
+    print_text("%3d  %6d    %6" PRId64 "  %8" PRIu64 "    ", Worker.iteration_depth, score, time,
+               searched_nodes());
+    print_moves(moves, std::min(int(Worker.iteration_depth), CONSOLE_PV_MOVES));
   }
   line_printer()("\n");
 }
 
-void print_pv(int score, int bound) { print_line(0, IterationDepth, score, bound, RootLine); }
+void print_pv(int score, int bound) {
+  print_line(0, Worker.iteration_depth, score, bound, Worker.root_line);
+}
 
 void print_current_move(Move move, int number) {
   if (search_time() < CURRMOVE_AFTER_MS) return;
-  print_uci("info depth %d currmove %s currmovenumber %d\n", IterationDepth,
+  print_uci("info depth %d currmove %s currmovenumber %d\n", Worker.iteration_depth,
             move_to_text(move).text, number);
 }
 

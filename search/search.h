@@ -1,5 +1,6 @@
-// The search: scores and limits, the state one search keeps, and the steps
-// the driver and the search's own files call. The driver sets the limits and
+// The search: scores and limits, the state each search thread owns and the
+// state they share, and the steps the driver and the search's own files
+// call. The driver sets the limits and
 // modes, calls iterate() and reads the root line afterwards.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include "movegen/movestack.h"
 #include "position/history.h"
 #include "position/move.h"
+#include "search/tt.h"
 
 // Scores, in centipawns from the side to move's point of view.
 inline constexpr int INFINITE_SCORE = 32767;  // the widest window is -32767 .. 32767
@@ -57,15 +59,19 @@ struct SearchStyle {
   bool alone;
 };
 // "go", "think", "hint" and "tarvex bench".
-inline constexpr SearchStyle PLAY_STYLE = {false, 3, false};
+inline constexpr SearchStyle PLAY_STYLE = {
+    .full_windows = false, .first_printed = 3, .alone = false};
 // The console "bench".
-inline constexpr SearchStyle CONSOLE_BENCH_STYLE = {true, 6, true};
+inline constexpr SearchStyle CONSOLE_BENCH_STYLE = {
+    .full_windows = true, .first_printed = 6, .alone = true};
 
+// A request that plays no beginner level (SearchLimits::beginner).
 inline constexpr int32_t NO_BEGINNER = -1;
 
-// What one search is asked to do. The command that starts a search fills
-// one in; iterate() copies it into Limits, SearchMode and StopTime before
-// anything else, so nothing of one search's limits reaches the next.
+// What one search is asked to do: everything a search reads of its
+// request. The command that starts a search fills one in; iterate() copies
+// it into Limits before anything else, so nothing of one search's limits
+// reaches the next.
 struct SearchLimits {
   int32_t depth = DEFAULT_SEARCH_DEPTH;  // iterations, in plies
   int32_t mate = 0;                      // "go mate": moves to mate (0: none)
@@ -73,60 +79,35 @@ struct SearchLimits {
   int32_t level_elo = 0;                 // the rating played at (0: full strength)
   int32_t beginner = NO_BEGINNER;        // the beginner level played ("Skill Level" 0 to 5)
   int32_t mode = 0;                      // SEARCH_INFINITE, SEARCH_PONDER
+  // The side to move's clock: time left and increment (ms), moves to the
+  // next time control (0: none); own_clock when "go" gave its time.
+  int64_t time_left = 0, increment = 0;
+  int32_t moves_to_go = 0;
+  bool own_clock = false;
   int64_t stop_time = NO_STOP_TIME;      // clock reading that ends a timed search
+  // A limit of its own (a depth, nodes, a mate distance, a time): only such
+  // a search runs on when the input ends.
+  bool limited = true;
+  // The deepest iteration and the longest time (ms) whatever the rest says;
+  // only the fuzz harness lowers them, so that each of its inputs is quick.
+  int32_t iteration_cap = MAX_ITERATION;
+  int64_t time_cap = NO_STOP_TIME;
   SearchStyle style = PLAY_STYLE;
   int32_t root_move_count = 0;           // "go searchmoves" (0: every move)
   Move root_moves[MAX_ROOT_MOVES];
 };
 
-// Shared by every search thread, written by the main thread only between
-// searches (SearchMode also by "ponderhit" and "stop" during one).
-// The limits of the running search, from its request.
-inline SearchLimits Limits;
-inline int32_t SearchMode;
-// Clock reading (milliseconds) at which a timed search stops.
-inline int64_t StopTime;
-// The deepest iteration of any search, and the longest time (ms) of a timed
-// one, whatever its limits say. Only the fuzz harness lowers them, so that
-// each of its inputs stays quick.
-inline int32_t IterationCap = MAX_ITERATION;
-inline int64_t SearchTimeCap = NO_STOP_TIME;
-// Raised by search_poll (or when the main thread's search ends); every node
-// of every search thread returns at once while it is up.
-inline std::atomic<bool> StopFlag;
-// Raised by the main thread once its first iteration is complete. Until
-// then no node limit stops the search, and the clock only once twice the
-// time given has passed, so that every answer comes from a finished line;
-// "stop" and "quit" still stop it.
-inline std::atomic<bool> FirstIterationDone;
-
-// The clock reading at the start of the running search: the zero of the
-// reported times.
-inline int64_t SearchStartTime;
-
 // The number of root lines searched and reported ("MultiPV"), 1 to
 // MAX_MULTI_PV; line 1 gives the best move.
 inline constexpr int MAX_MULTI_PV = 256;
-inline int32_t MultiPvCount = 1;
-
-// Everything below belongs to one search thread.
-
-// The root of one search: the iteration being searched (in plies) and the
-// legal root moves searched so far in the current search_root call.
-inline thread_local int32_t IterationDepth;
-inline thread_local int32_t RootLegalCount;
-// The deepest ply the search has reached, quiescence included ("seldepth").
-inline thread_local int32_t SelDepth;
 
 // Counters of one search, printed in the console summary (whose "kt"
 // field, an extension this search does not make, always reads 0).
 struct ExtensionCounts {
   uint64_t check, prom, p7, single, mt, simple;
 };
-inline thread_local ExtensionCounts Extensions;
-inline thread_local uint64_t IidCount;
 // The summary's counters of one thread, and their totals over threads (the
-// largest history counter for HistoryMax).
+// largest history counter for history_max).
 struct SummaryCounts {
   ExtensionCounts extensions;
   uint64_t iid;
@@ -134,16 +115,10 @@ struct SummaryCounts {
   void add(const SummaryCounts& other);
 };
 
-// History of quiet cut-off moves: [side][from][to], reset for every search.
-inline thread_local uint32_t HistoryTable[2][128][128];
-inline thread_local uint32_t HistoryMax;
-
 // Principal variations: row p is the line of the node at ply p, starting
-// with its own move; PvLength[p] is the ply just behind its end.
+// with its own move; pv_length[p] is the ply just behind its end.
 inline constexpr int PV_ROWS = 59;
 inline constexpr int PV_COLUMNS = 61;
-inline thread_local Move PvTable[PV_ROWS][PV_COLUMNS];
-inline thread_local int32_t PvLength[PLY_RECORDS];
 
 // Ply bounds, in one place. Full-width and quiescence nodes run up to ply
 // MAX_SEARCH_PLY and make moves (null moves included) to DEEPEST_PLY at
@@ -158,19 +133,107 @@ static_assert(DEEPEST_PLY * MOVES_PER_PLY <= MOVE_STACK_SIZE);
 static_assert(DEEPEST_PLY < PV_ROWS);
 static_assert(DEEPEST_PLY < PV_COLUMNS);
 
-// The root's line as last updated in this search: the best move, the ponder
-// move and the printed PV come from here. Cleared only by new_search.
-inline thread_local Move RootLine[PV_COLUMNS];
-inline thread_local int32_t RootLineLength;
+// One root line of a search with several lines: its moves (ended by a 0
+// entry), their number, its score and the iteration that completed it.
+struct RootLineResult {
+  Move moves[PV_COLUMNS];
+  int32_t length, score, depth;
+};
 
-// Transposition table (tt.cpp).
-void tt_new_search();
-int tt_probe(int depth, int& alpha, int& beta, Move& move, bool& null_ok);
-void tt_store(int depth, int score, int bound, Move move);
-inline constexpr int BOUND_UPPER = 1, BOUND_LOWER = 2, BOUND_EXACT = 3;
+// The quiet moves that last caused a beta cut-off at one ply: killer1 the
+// newer, mate_killer the last one with a mate score (0 when never set).
+struct Killers {
+  Move killer1, killer2, mate_killer;
+};
 
-// "UCI_ShowWDL": progress lines carry the win, draw and loss expectation.
+// ---- Owned by one search thread -----------------------------------------
+// Everything a search thread changes as it searches, in one object per
+// thread (Worker). reset() clears it for every search, all but the members
+// after `killers`: the killers carry over from one search to the next, and
+// the thread's index is set once when the thread starts. The position the
+// thread searches (board, lists, ply records, move lists, attack maps,
+// evaluation terms) is per thread as well, but keeps its own thread_local
+// globals: board.h says why.
+struct SearchWorker {
+  uint64_t nodes;    // nodes visited: every node counts itself once
+  uint64_t tb_hits;  // tablebase probes that answered
+  // The root: the iteration being searched (in plies), the legal root moves
+  // searched so far and the best score found in the current search_root.
+  int32_t iteration_depth, root_legal_count, root_best_score;
+  int32_t sel_depth;  // the deepest ply reached, quiescence included
+  ExtensionCounts extensions;
+  uint64_t iid_count;
+  // History of quiet cut-off moves: [side][from][to], and its largest entry.
+  uint32_t history[2][128][128];
+  uint32_t history_max;
+  Move pv[PV_ROWS][PV_COLUMNS];
+  int32_t pv_length[PLY_RECORDS];
+  // The root's line as last updated in this search: the best move, the
+  // ponder move and the printed PV come from here.
+  Move root_line[PV_COLUMNS];
+  int32_t root_line_length;
+  // The static score of each ply's last evaluation, for the side to move.
+  int32_t static_score[PLY_RECORDS];
+  // Whether the search reports several lines ("MultiPV" above 1): it then
+  // prints whole iterations only, no new best moves or failed windows.
+  bool multi_line;
+  // Whether root lines are completed from the table (complete_root_line):
+  // with several lines or several threads, whose table entries cut them
+  // short. One thread with one line keeps its lines as it finds them.
+  bool complete_lines;
+  // The lines of the iteration being searched (the first lines_done of them
+  // completed) and, after it, the lines reported; `previous` holds the last
+  // completed iteration's lines while the next one is searched.
+  int32_t lines_done;
+  RootLineResult lines[MAX_MULTI_PV];
+  RootLineResult previous[MAX_MULTI_PV];
+
+  // Kept by reset().
+  Killers killers[PLY_RECORDS];  // cleared only by forget_killers()
+  int32_t index;                 // 0: the main thread; 1 ..: the helpers
+
+  void reset();
+};
+inline thread_local SearchWorker Worker;
+
+inline bool is_main_thread() { return Worker.index == 0; }
+
+// ---- Shared by every search thread ---------------------------------------
+// The main thread writes these between searches, and only the stop flag and
+// the modes during one; the helpers only read them. The other shared state
+// is the transposition table (tt.h, written by every thread without a lock),
+// the tablebase root filter (tablebase.cpp, written by the main thread
+// before the helpers start) and the loaded tables (tablebase.h, set between
+// searches). A level is part of the request (Limits.level_elo); only the
+// main thread chooses its line.
+
+// The request of the running search, as iterate() received it.
+inline SearchLimits Limits;
+// SEARCH_INFINITE, SEARCH_PONDER: set from the request as the search starts,
+// cleared by "stop" and "ponderhit" during it (main thread).
+inline int32_t SearchMode;
+// Clock reading (ms) at which a timed search stops; the clock reading at
+// its start, the zero of the reported times. Set as the search starts.
+inline int64_t StopTime;
+inline int64_t SearchStartTime;
+// Raised by search_poll (the main thread's, or a helper's at the node
+// limit) or when the main thread's search ends; every node of every search
+// thread returns at once while it is up. Cleared as a search starts.
+inline std::atomic<bool> StopFlag;
+// Raised by the main thread once its first iteration is complete. Until
+// then no node limit stops the search, and the clock only once twice the
+// time given has passed, so that every answer comes from a finished line;
+// "stop" and "quit" still stop it.
+inline std::atomic<bool> FirstIterationDone;
+// Options, set between searches: "MultiPV", and "UCI_ShowWDL" (progress
+// lines carry the win, draw and loss expectation).
+inline int32_t MultiPvCount = 1;
 inline bool ShowWdl;
+// The input half of the poll, which the driver owns and sets at start-up:
+// reads what came and acts on it; true when it stops the search. The search
+// calls up into the driver only through it (at most once per POLL_INTERVAL
+// nodes).
+inline bool (*SearchInput)() = nullptr;
 
 // Forgets the killer moves that searches carry from one to the next, in
 // every search thread (the helpers before their next search).
@@ -181,12 +244,6 @@ void score_moves(Move hash_move);
 void score_captures();
 Move pick_move();
 void record_cutoff(Move move, int depth, int score);
-
-// The fifty-move rule: 100 half-moves without a capture or pawn move draw,
-// unless the side to move is checkmated.
-inline constexpr int FIFTY_MOVE_PLIES = 100;
-bool side_to_move_mated();
-inline bool fifty_move_draw() { return FiftyCount >= FIFTY_MOVE_PLIES && !side_to_move_mated(); }
 
 // The tree below the root (quiesce.cpp, alphabeta.cpp).
 int quiesce(int depth, int alpha, int beta);
@@ -208,10 +265,10 @@ inline int search_child(int depth, int alpha, int beta, bool first) {
 int search_evaluate();
 
 // The root and the iterations (iterate.cpp).
-// The per-search state: the stop flag, the main thread's counters, history
-// and lines, the table's age, the helpers' published counts, the start time.
+// The per-search state: the stop flag, the calling thread's SearchWorker
+// and root ply, the table's age, the helpers' published counts, the start
+// time.
 void new_search();
-int search_root(int depth, int alpha, int beta);
 // Runs the search the request asks for in the main thread, with the
 // helpers when it may, and prints its lines and summary. Returns the
 // iteration it ended in: the one it was stopped in, or one beyond the last
@@ -223,17 +280,12 @@ int iterate(const SearchLimits& request);
 // first legal move, else 0.
 Move first_root_move();
 
-// PV and reports (pv.cpp, report.cpp).
-// One root line of a search with several lines: its moves (ended by a 0
-// entry), their number, its score and the iteration that completed it.
-struct RootLineResult {
-  Move moves[PV_COLUMNS];
-  int32_t length, score, depth;
-};
 // A helper thread's part of the running search: the same iterations,
 // silent, from `first_depth` on. `result` holds its last completed
 // iteration's line (depth 0 when none completed).
 void helper_iterate(int first_depth, RootLineResult& result);
+
+// PV and reports (pv.cpp, report.cpp).
 
 void pv_reset(int ply);
 void pv_update(int ply, Move move);
@@ -258,9 +310,9 @@ void print_current_move(Move move, int number);
 void print_summary();
 
 // The periodic check of the clock, the limits and the input, run every
-// 8192 nodes and after every iteration (poll.cpp).
+// POLL_INTERVAL nodes and after every iteration (poll.cpp).
 void search_poll();
-// The input half of the poll, which the driver owns and sets at start-up:
-// reads what came and acts on it; true when it stops the search. The search
-// calls up into the driver only through it (at most once per 8192 nodes).
-inline bool (*SearchInput)() = nullptr;
+inline constexpr uint64_t POLL_INTERVAL = 8192;  // a power of two
+// Whether a node polls: the node counter, before the node counts itself,
+// is a multiple of POLL_INTERVAL.
+inline bool poll_due() { return (Worker.nodes & (POLL_INTERVAL - 1)) == 0; }

@@ -9,28 +9,33 @@
 
 namespace {
 
-// The root filter of the running search: the identities (squares and
-// promotion) of the root moves kept, and the table's score for the root.
-bool RootFiltered;
-int RootScore;
-Move RootKept[MAX_ROOT_MOVES];
-int RootKeptCount;
+// Shared: the root filter of the running search, written by the main
+// thread as the search starts (tb_filter_root, before the helpers start)
+// and read by every search thread. The identities (squares and promotion)
+// of the root moves kept, and the table's score for the root.
+struct RootFilter {
+  bool on;
+  int score;
+  Move kept[MAX_ROOT_MOVES];
+  int kept_count;
+};
+RootFilter Root;
 
 }  // namespace
 
 bool tb_root_excludes(Move move) {
-  if (!RootFiltered) return false;
+  if (!Root.on) return false;
   const Move identity = move & MOVE_IDENTITY_MASK;
-  for (int i = 0; i < RootKeptCount; ++i)
-    if (RootKept[i] == identity) return false;
+  for (int i = 0; i < Root.kept_count; ++i)
+    if (Root.kept[i] == identity) return false;
   return true;
 }
 
-bool tb_root_draw() { return RootFiltered && RootScore == 0; }
+bool tb_root_draw() { return Root.on && Root.score == 0; }
 
 int tb_reported_score(int score) {
-  if (!RootFiltered || std::abs(score) > MATE_BAND) return score;
-  return RootScore;
+  if (!Root.on || std::abs(score) > MATE_BAND) return score;
+  return Root.score;
 }
 
 #ifdef TARVEX_TABLEBASES
@@ -309,8 +314,8 @@ bool tb_table_score(int& score) {
 }
 
 void tb_filter_root() {
-  RootFiltered = false;
-  RootKeptCount = 0;
+  Root.on = false;
+  Root.kept_count = 0;
   if (TbLargest == 0 || CastleRights != 0) return;
   const TablePosition p = table_position();
   if (piece_total(p) > TbLargest) return;
@@ -337,18 +342,18 @@ void tb_filter_root() {
     bool listed = Limits.root_move_count == 0;
     for (int k = 0; k < Limits.root_move_count && !listed; ++k)
       listed = (Limits.root_moves[k] & MOVE_IDENTITY_MASK) == identity;
-    if (listed) RootKept[RootKeptCount++] = identity;
+    if (listed) Root.kept[Root.kept_count++] = identity;
   }
   // "searchmoves" with none of them: the user's list stands unfiltered.
-  if (RootKeptCount == 0) return;
-  RootFiltered = true;
-  RootScore = wdl_score(best, 0);
+  if (Root.kept_count == 0) return;
+  Root.on = true;
+  Root.score = wdl_score(best, 0);
 }
 
 #else  // built without Fathom: no tables are ever found
 
 void tb_set_path(const char*) {}
 bool tb_table_score(int&) { return false; }
-void tb_filter_root() { RootFiltered = false; }
+void tb_filter_root() { Root.on = false; }
 
 #endif

@@ -28,9 +28,6 @@ inline constexpr int32_t DEFAULT_PROBE_DEPTH = 1;
 inline constexpr int32_t MAX_PROBE_DEPTH = 100;
 inline int32_t SyzygyProbeDepth = DEFAULT_PROBE_DEPTH;
 
-// Per search thread: its probes that answered, counted like its nodes.
-inline thread_local uint64_t TbHits;
-
 // Loads the tables of the directories in `path` (separated by ':'); an
 // empty path unloads them. Prints one line saying what was found, or why
 // nothing is used (no tables there, a damaged file); an empty path prints
@@ -45,7 +42,7 @@ bool tb_table_score(int& score);
 // The same, counting a tbhit when the tables answer.
 inline bool tb_probe_score(int& score) {
   if (!tb_table_score(score)) return false;
-  ++TbHits;
+  ++Worker.tb_hits;
   return true;
 }
 

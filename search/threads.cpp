@@ -64,7 +64,7 @@ int first_depth(int index) { return 1 + (index & 1); }
 
 // `seen` is the generation of the last search before the helper was made.
 void helper_main(int index, uint64_t seen) {
-  ThreadIndex = index;
+  Worker.index = index;
   select_attack_maps(0);
   clear_pawn_cache();
   uint64_t forgotten = P.forgotten.load();
@@ -82,7 +82,7 @@ void helper_main(int index, uint64_t seen) {
     }
     helper_iterate(first_depth(index), P.results[index]);
     publish_nodes();
-    P.summaries[index] = {Extensions, IidCount, HistoryMax};
+    P.summaries[index] = {Worker.extensions, Worker.iid_count, Worker.history_max};
     std::lock_guard<std::mutex> lock(P.mutex);
     if (--P.running == 0) P.done.notify_all();
   }
@@ -148,8 +148,8 @@ void enter_depth(int n) { P.searching[n].fetch_add(1, std::memory_order_relaxed)
 void leave_depth(int n) { P.searching[n].fetch_sub(1, std::memory_order_relaxed); }
 
 void publish_nodes() {
-  P.nodes[ThreadIndex].nodes.store(NodeCount, std::memory_order_relaxed);
-  P.nodes[ThreadIndex].tbhits.store(TbHits, std::memory_order_relaxed);
+  P.nodes[Worker.index].nodes.store(Worker.nodes, std::memory_order_relaxed);
+  P.nodes[Worker.index].tbhits.store(Worker.tb_hits, std::memory_order_relaxed);
 }
 
 void clear_helper_nodes() {
@@ -161,16 +161,16 @@ void clear_helper_nodes() {
 }
 
 uint64_t searched_nodes() {
-  uint64_t total = NodeCount;  // the calling thread's own count, exact
+  uint64_t total = Worker.nodes;  // the calling thread's own count, exact
   for (int i = 0; i < P.count; ++i)
-    if (i != ThreadIndex) total += P.nodes[i].nodes.load(std::memory_order_relaxed);
+    if (i != Worker.index) total += P.nodes[i].nodes.load(std::memory_order_relaxed);
   return total;
 }
 
 uint64_t searched_tbhits() {
-  uint64_t total = TbHits;
+  uint64_t total = Worker.tb_hits;
   for (int i = 0; i < P.count; ++i)
-    if (i != ThreadIndex) total += P.nodes[i].tbhits.load(std::memory_order_relaxed);
+    if (i != Worker.index) total += P.nodes[i].tbhits.load(std::memory_order_relaxed);
   return total;
 }
 
@@ -186,7 +186,7 @@ void SummaryCounts::add(const SummaryCounts& other) {
 }
 
 SummaryCounts summary_counts(int& threads) {
-  SummaryCounts total = {Extensions, IidCount, HistoryMax};
+  SummaryCounts total = {Worker.extensions, Worker.iid_count, Worker.history_max};
   threads = P.helped ? P.count : 1;
   for (int i = 1; i < threads; ++i) total.add(P.summaries[i]);
   return total;

@@ -11,11 +11,6 @@
 
 inline constexpr int MAX_THREADS = 256;
 
-// 0 in the main thread (the one that runs the command loop), 1 .. in the
-// helpers.
-inline thread_local int ThreadIndex;
-inline bool is_main_thread() { return ThreadIndex == 0; }
-
 // The number of search threads, the main thread included.
 int thread_count();
 // Ends the helpers and starts count - 1 new ones. A helper that cannot be
@@ -30,10 +25,10 @@ void start_helpers();
 // its search. Nothing when no helper runs.
 void stop_helpers();
 
-// Every thread publishes its node and tablebase-hit counts (every 8192
-// nodes, and a helper at its end). searched_nodes() and searched_tbhits()
-// are the current search's totals as the calling thread sees them: its own
-// count exactly, the others' as last published.
+// Every thread publishes its node and tablebase-hit counts (every
+// POLL_INTERVAL nodes, and a helper at its end). searched_nodes() and
+// searched_tbhits() are the current search's totals as the calling thread
+// sees them: its own count exactly, the others' as last published.
 void publish_nodes();
 void clear_helper_nodes();
 uint64_t searched_nodes();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "position/board.h"
+#include "position/move.h"
 
 // An entry is two 64-bit words, each read and written whole (relaxed
 // atomics): the data (bits 0-15 depth, 16-31 score, 32-55 move, 56-57 bound
@@ -33,13 +34,16 @@ inline void tt_save(uint64_t& word, uint64_t value) { __atomic_store_n(&word, va
 // Whether an entry's two words, as loaded, come from one store of this key.
 inline bool holds_key(uint64_t check, uint64_t data, uint64_t key) { return (check ^ data) == key; }
 
+// ---- Shared by every search thread ---------------------------------------
+// The entries are written by every thread during a search, without a lock
+// (above). The block, its count and size are set by tt_init and tt_resize,
+// the age by tt_new_search: main thread, between searches.
 inline TransEntry* TransTable;
 inline uint64_t TransEntryCount;
 // The table's size in MiB, as the "Hash" option gives it.
 inline int64_t TransMegabytes;
 inline constexpr int64_t START_TABLE_MEGABYTES = 4;
 // Age of the current search, 0..63; entries of other ages are replaceable.
-// Set by the main thread before a search.
 inline uint32_t TransAge;
 
 // Allocates the 4 MiB start-up table and clears it. False when the
@@ -56,7 +60,8 @@ void tt_clear();
 // current search: the "hashfull" of the progress lines.
 int tt_hashfull();
 
-// The reciprocal of the entry count, ceil(2^128 / count), set with the count.
+// The reciprocal of the entry count, ceil(2^128 / count), set with the count
+// (shared like it).
 inline unsigned __int128 TransSlotFactor;
 
 // key modulo the entry count without a division: the fractional part of
@@ -76,6 +81,19 @@ inline void tt_set_slot_factor() {
 
 // Starts loading the slot of the current HashKey for a probe soon after.
 inline void tt_prefetch() { __builtin_prefetch(&TransTable[tt_slot_index(HashKey)]); }
+
+// Bound types of an entry, and of a reported score outside its window.
+inline constexpr int BOUND_UPPER = 1, BOUND_LOWER = 2, BOUND_EXACT = 3;
+
+// Advances the age: a new search may overwrite every older entry.
+void tt_new_search();
+// Looks up the current HashKey at SearchPly: a result below, the entry's
+// move (0 on a miss), the window narrowed on a cut, and null_ok cleared by
+// an upper bound below beta.
+int tt_probe(int depth, int& alpha, int& beta, Move& move, bool& null_ok);
+// Stores the current node's result, unless the slot holds a deeper entry
+// of the current search.
+void tt_store(int depth, int score, int bound, Move move);
 
 // Results of tt_probe: what the entry says about the current node.
 inline constexpr int TT_MISS = 0;       // another position; the move is 0

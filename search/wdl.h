@@ -1,6 +1,6 @@
 // The win/draw/loss expectation of a score ("UCI_ShowWDL"): a logistic
 // model in the score whose centre and slope depend on the material on the
-// board, fitted to Tarvex's own games (tools/wdl_fit.py).
+// board, fitted to Tarvex's own games (tools/games/wdl_fit.py).
 #pragma once
 
 struct WinDrawLoss {

@@ -176,9 +176,7 @@ TEST_F(Chess960Test, PerftOfCastlingCorners) {
   };
   for (const auto& c : cases) {
     set_position(c.fen);
-    NodeCount = 0;
-    perft(4);
-    EXPECT_EQ(NodeCount, c.nodes) << c.fen;
+    EXPECT_EQ(perft(4), c.nodes) << c.fen;
   }
 }
 

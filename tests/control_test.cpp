@@ -1,11 +1,13 @@
 // Time allocation, "go" parameters and the search's printed reports.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <thread>
 
 #include "driver/commands.h"
 #include "driver/control.h"
+#include "driver/text.h"
 #include "movegen/perft.h"
 #include "platform/clock.h"
 #include "search/search.h"
@@ -76,17 +78,19 @@ TEST_P(Allocation, SharesTheClock) {
   const AllocationCase& c = GetParam();
   set_position(c.fen);
   GamePly = c.game_ply;
-  TimeLeft = c.time_left;
-  MovesToGo = c.moves_to_go;
-  Increment = c.increment;
+  SearchLimits request;
+  request.time_left = c.time_left;
+  request.moves_to_go = c.moves_to_go;
+  request.increment = c.increment;
+  request.mode = c.mode;
   MoveOverhead = c.overhead;
-  UciMode = 0;
+  UciMode = false;
   testing::internal::CaptureStdout();
   const int64_t before = clock_ms();
-  const int64_t stop_time = allocate_time(c.mode);
+  const int64_t stop_time = allocate_time(request);
   const int64_t after = clock_ms();
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(TimeLeft, c.left_after);
+  EXPECT_EQ(request.time_left, c.time_left) << "the request stays as it was";
   EXPECT_GE(stop_time, before + c.share);
   EXPECT_LE(stop_time, after + c.share);
   const std::string clock_line = "cur_time: #    stop_time: " + std::to_string(stop_time) + " \n";
@@ -98,14 +102,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, Allocation, testing::ValuesIn(AllocationCases),
 
 TEST_F(Report, AllocationInUciModePrintsNothing) {
   set_position(START_FEN);
-  TimeLeft = 4000;
-  MovesToGo = 0;
-  UciMode = 1;
+  SearchLimits request;
+  request.time_left = 4000;
+  UciMode = true;
   testing::internal::CaptureStdout();
-  allocate_time(0);
+  const int64_t before = clock_ms();
+  const int64_t stop_time = allocate_time(request);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(TimeLeft, 3900);
-  UciMode = 0;
+  EXPECT_GE(stop_time, before + 100);
+  EXPECT_LE(stop_time, clock_ms() + 100);
+  UciMode = false;
 }
 
 // The request of a "go" line's parameters.
@@ -114,10 +120,10 @@ SearchLimits Request;
 // Reads the parameters of a "go" line into Request and returns what that
 // printed.
 std::string go_parameters(const char* args) {
-  UciMode = 1;  // no allocation lines
+  UciMode = true;  // no allocation lines
   testing::internal::CaptureStdout();
   read_go_parameters(args, Request);
-  UciMode = 0;
+  UciMode = false;
   return testing::internal::GetCapturedStdout();
 }
 
@@ -126,8 +132,8 @@ TEST_F(GoParameters, ModesClocksAndLimits) {
   EXPECT_EQ(go_parameters("wtime 60000 btime 1 movestogo 20"),
             "info string got 20 from line 20\n");
   EXPECT_EQ(Request.mode, 0);
-  EXPECT_EQ(MovesToGo, 20);
-  EXPECT_EQ(TimeLeft, 60000 - 2400);
+  EXPECT_EQ(Request.moves_to_go, 20);
+  EXPECT_EQ(Request.time_left, 60000);
 
   go_parameters("ponder infinite");
   EXPECT_EQ(Request.mode, SEARCH_PONDER | SEARCH_INFINITE);
@@ -136,10 +142,12 @@ TEST_F(GoParameters, ModesClocksAndLimits) {
 
   // A negative clock counts as nothing left; so does a missing number.
   go_parameters("wtime -500 btime 100");
-  EXPECT_EQ(TimeLeft, 0);
+  EXPECT_EQ(Request.time_left, 0);
+  EXPECT_TRUE(Request.own_clock);
   go_parameters("movestogo -3 wtime");
-  EXPECT_EQ(MovesToGo, 0);
-  EXPECT_EQ(TimeLeft, 0);
+  EXPECT_EQ(Request.moves_to_go, 0);
+  EXPECT_EQ(Request.time_left, 0);
+  EXPECT_TRUE(Request.own_clock);
 
   // Depth is bounded, and without a clock of the side to move the search
   // has no stop time; with one it is allocated.
@@ -166,9 +174,9 @@ TEST_F(GoParameters, ModesClocksAndLimits) {
 
   // The side to move's increment only.
   go_parameters("wtime 1000 btime 1000 winc 300 binc 700");
-  EXPECT_EQ(Increment, 300);
+  EXPECT_EQ(Request.increment, 300);
   go_parameters("wtime 1000 btime 1000");
-  EXPECT_EQ(Increment, 0);
+  EXPECT_EQ(Request.increment, 0);
 
   // movetime stops a little early; nodes and mate need no clock.
   const int64_t now = clock_ms();
@@ -199,19 +207,103 @@ TEST_F(GoParameters, ModesClocksAndLimits) {
   ConsoleDepth = saved_depth;
 }
 
+// One "go" line, white to move, and what its request must hold.
+struct GoCase {
+  const char* line;
+  int32_t depth = DEFAULT_SEARCH_DEPTH;
+  uint64_t nodes = 0;
+  int32_t mate = 0, mode = 0;
+  int64_t time_left = 0;
+  bool own_clock = false;
+  int64_t increment = 0;
+  int32_t moves_to_go = 0;
+  bool limited = false;
+  int32_t root_moves = 0;
+  int32_t perft = -1;  // the "perft" depth, -1 for a search
+};
+
+const GoCase GoCases[] = {
+    // A keyword inside another word is no parameter.
+    {.line = "moveperft50"},
+    {.line = "xdepth 5 nodesx 9 checkmate 2 wtimer 500 winco 7 infinitely ponders"},
+    {.line = "searchmovesx e2e4 movestogox 20 movetime1000"},
+    {.line = "DEPTH 5 Perft 3"},  // keywords are lowercase, as GUIs send them
+    // Every parameter, in two orders.
+    {.line = "wtime 60000 btime 1 winc 300 binc 700 movestogo 20 depth 9 nodes 5000 mate 4 "
+             "searchmoves e2e4 d2d4 ponder infinite",
+     .depth = 9, .nodes = 5000, .mate = 4, .mode = SEARCH_PONDER | SEARCH_INFINITE,
+     .time_left = 60000, .own_clock = true, .increment = 300, .moves_to_go = 20,
+     .limited = true, .root_moves = 2},
+    {.line = "infinite ponder searchmoves e2e4 d2d4 mate 4 nodes 5000 depth 9 movestogo 20 "
+             "binc 700 winc 300 btime 1 wtime 60000",
+     .depth = 9, .nodes = 5000, .mate = 4, .mode = SEARCH_PONDER | SEARCH_INFINITE,
+     .time_left = 60000, .own_clock = true, .increment = 300, .moves_to_go = 20,
+     .limited = true, .root_moves = 2},
+    {.line = "movetime 1000", .limited = true},
+    {.line = "btime 1000 binc 500"},  // the opponent's clock alone limits nothing
+    // A keyword whose number is missing reads 0 and leaves the next word.
+    {.line = "depth wtime 100", .depth = 0, .time_left = 100, .own_clock = true, .limited = true},
+    {.line = "wtime", .own_clock = true, .limited = true},
+    // Numbers out of range, as before.
+    {.line = "depth 99999999999", .depth = MAX_ITERATION, .limited = true},
+    {.line = "depth -4", .depth = -4, .limited = true},
+    {.line = "nodes 0", .nodes = 1, .limited = true},
+    {.line = "nodes -5", .nodes = 1, .limited = true},
+    {.line = "mate 0", .mate = 1, .limited = true},
+    {.line = "mate 99999", .mate = MAX_ITERATION, .limited = true},
+    {.line = "wtime -500 winc -3 movestogo -2", .own_clock = true, .limited = true},
+    {.line = "wtime 99999999999 movestogo 99999999999", .time_left = INT32_MAX,
+     .own_clock = true, .moves_to_go = INT32_MAX, .limited = true},
+    // "perft" anywhere makes the line a move-path count.
+    {.line = "perft 3", .perft = 3},
+    {.line = "depth 4 wtime 100 perft 2", .perft = 2},
+    {.line = "perft", .perft = 0},
+};
+
+TEST_F(GoParameters, WordsInAnyOrder) {
+  set_position(START_FEN);
+  const int saved_depth = ConsoleDepth;
+  for (const GoCase& c : GoCases) {
+    const char* perft = go_perft_depth(c.line);
+    EXPECT_EQ(perft ? read_number(perft) : -1, c.perft) << c.line;
+    if (perft) continue;
+    go_parameters(c.line);
+    EXPECT_EQ(Request.depth, c.depth) << c.line;
+    EXPECT_EQ(Request.nodes, c.nodes) << c.line;
+    EXPECT_EQ(Request.mate, c.mate) << c.line;
+    EXPECT_EQ(Request.mode, c.mode) << c.line;
+    EXPECT_EQ(Request.time_left, c.time_left) << c.line;
+    EXPECT_EQ(Request.own_clock, c.own_clock) << c.line;
+    EXPECT_EQ(Request.increment, c.increment) << c.line;
+    EXPECT_EQ(Request.moves_to_go, c.moves_to_go) << c.line;
+    EXPECT_EQ(Request.limited, c.limited) << c.line;
+    EXPECT_EQ(Request.root_move_count, c.root_moves) << c.line;
+  }
+  ConsoleDepth = saved_depth;
+}
+
+// "go" counts move paths only when "perft" is a word of its own.
+TEST_F(GoParameters, PerftOnlyAsAWord) {
+  set_position(START_FEN);
+  EXPECT_NE(run("go depth 1 perft 1").find("\nNodes searched: 20\n"), std::string::npos);
+  const std::string searched = run("go depth 1 moveperft1");
+  EXPECT_EQ(searched.find("Nodes searched"), std::string::npos) << searched;
+  EXPECT_NE(searched.find("bestmove "), std::string::npos) << searched;
+}
+
 // Prints one progress line for a root line and returns it.
 std::string progress_line(bool uci, int depth, int score, std::initializer_list<Move> line) {
   UciMode = uci;
-  IterationDepth = depth;
-  NodeCount = 1234;
+  Worker.iteration_depth = depth;
+  Worker.nodes = 1234;
   SearchStartTime = clock_ms();
   int n = 0;
-  for (Move m : line) RootLine[n++] = m;
-  RootLine[n] = 0;
-  RootLineLength = n;
+  for (Move m : line) Worker.root_line[n++] = m;
+  Worker.root_line[n] = 0;
+  Worker.root_line_length = n;
   testing::internal::CaptureStdout();
   print_pv(score);
-  UciMode = 0;
+  UciMode = false;
   return testing::internal::GetCapturedStdout();
 }
 
@@ -249,11 +341,11 @@ TEST_F(Report, ConsoleLineShowsTenMoves) {
 }
 
 TEST_F(Report, SummaryAndRate) {
-  NodeCount = 777;
-  Extensions = {1, 2, 3, 4, 5, 7};
-  HistoryMax = 40;
-  IidCount = 9;
-  UciMode = 0;
+  Worker.nodes = 777;
+  Worker.extensions = {1, 2, 3, 4, 5, 7};
+  Worker.history_max = 40;
+  Worker.iid_count = 9;
+  UciMode = false;
   // Printed within the millisecond the search began: the time reads 0.001.
   std::string out;
   for (int attempt = 0; attempt < 1000; ++attempt) {
@@ -269,14 +361,14 @@ TEST_F(Report, SummaryAndRate) {
             "check 1  prom 2  p7 3  single 4  mt 5  kt 0 simple 7 \n"
             "max hist: 40  iid_cnt: 9\n")
       << "console mode prints the summary and no rate line";
-  UciMode = 1;
+  UciMode = true;
   SearchStartTime = clock_ms();
   testing::internal::CaptureStdout();
   print_summary();
   print_node_rate();
   const std::string uci = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(like(uci, "info nodes 777 nps #\n")) << uci;
-  UciMode = 0;
+  UciMode = false;
 }
 
 // Runs the command loop on input written from another thread (it may be
@@ -299,7 +391,7 @@ class SearchInput : public EngineTest {
 // after its "bestmove". More than the ring's limit stops the search as
 // "stop" would, and still no line is lost.
 TEST_F(SearchInput, LinesDuringASearchRunAfterItsAnswer) {
-  UciMode = 1;
+  UciMode = true;
   constexpr int LINES = 15000;  // about 1.3 MB
   std::string input = "position startpos\ngo infinite\n";
   for (int i = 0; i < LINES; ++i)
@@ -318,7 +410,7 @@ TEST_F(SearchInput, LinesDuringASearchRunAfterItsAnswer) {
     ASSERT_NE(at, std::string::npos) << "line " << i << " lost or out of order";
   }
   EXPECT_NE(out.find("info string Nodes: 20 ", at), std::string::npos);
-  UciMode = 0;
+  UciMode = false;
 }
 
 // At the console they are refused, as before.

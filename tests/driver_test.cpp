@@ -9,6 +9,8 @@
 
 #include "driver/commands.h"
 #include "driver/control.h"
+#include "driver/diagnostics.h"
+#include "driver/text.h"
 #include "platform/clock.h"
 #include "search/threads.h"
 #include "search/tt.h"
@@ -203,7 +205,7 @@ TEST_F(Dispatch, OptionsTakeGoodValuesAndKeepTheOldOnBadOnes) {
 
 // In UCI mode the engine's own lines are info strings.
 TEST_F(Dispatch, UciModeSaysItsOwnTextAsInfoStrings) {
-  UciMode = 1;
+  UciMode = true;
   EXPECT_EQ(run("setoption name Hash value 0"),
             "info string invalid value for option Hash: '0' (an integer from 1 to 65536)\n");
   EXPECT_EQ(run("xyzzy"), "info string illegal command: xyzzy\n");
@@ -214,7 +216,7 @@ TEST_F(Dispatch, UciModeSaysItsOwnTextAsInfoStrings) {
   for (size_t at = 0; at < board.size(); at = board.find('\n', at) + 1, ++lines)
     EXPECT_EQ(board.compare(at, 12, "info string "), 0) << board;
   EXPECT_GT(lines, 10u);
-  UciMode = 0;
+  UciMode = false;
 }
 
 TEST_F(Dispatch, BlankLinesDoNothing) {

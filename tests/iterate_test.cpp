@@ -16,7 +16,9 @@ namespace {
 
 using RootSearch = EngineTest;
 
-std::vector<Move> root_line() { return {RootLine, RootLine + RootLineLength}; }
+std::vector<Move> root_line() {
+  return {Worker.root_line, Worker.root_line + Worker.root_line_length};
+}
 
 // A console search to `depth` iterations; its output.
 std::string search_position(const char* fen, int depth, uint64_t node_limit = 0) {
@@ -56,7 +58,7 @@ int last_mate(const std::string& out) {
 TEST_F(RootSearch, StoppedInFirstRootMoveKeepsThePreviousLine) {
   search_start_position(7);
   const std::vector<Move> line7 = root_line();
-  const uint64_t nodes7 = NodeCount;
+  const uint64_t nodes7 = Worker.nodes;
   ASSERT_EQ(line7.size(), 7u);
 
   reset_engine_state();
@@ -65,8 +67,8 @@ TEST_F(RootSearch, StoppedInFirstRootMoveKeepsThePreviousLine) {
   const std::string out = search_start_position(50, 15000);
   EXPECT_LT(nodes7, 15000u);
   EXPECT_TRUE(StopFlag);
-  EXPECT_EQ(IterationDepth, 8);
-  EXPECT_EQ(RootLegalCount, 1);
+  EXPECT_EQ(Worker.iteration_depth, 8);
+  EXPECT_EQ(Worker.root_legal_count, 1);
   EXPECT_EQ(root_line(), line7);
   // The last line is iteration 8's report of iteration 7's score and line.
   const std::string last = out.substr(out.rfind("\n  8  ") + 1);
@@ -79,15 +81,15 @@ TEST_F(RootSearch, StoppedInFirstRootMoveKeepsThePreviousLine) {
 // otherwise skip its depth-one cut-off, and the search would take 1532 nodes.
 TEST_F(RootSearch, RootWritesThePlyOneExtension) {
   search_position("r1b1kb1r/1pqppppp/p4n2/1Bp5/3nP3/2N2N2/PPPP1PPP/R1BQR1K1 w kq - 0 7", 3);
-  EXPECT_EQ(NodeCount, 1530u);
+  EXPECT_EQ(Worker.nodes, 1530u);
 }
 
 TEST_F(RootSearch, SameCommandsSameNodes) {
   const std::string first = search_start_position(6);
-  const uint64_t nodes = NodeCount;
+  const uint64_t nodes = Worker.nodes;
   reset_engine_state();
   search_start_position(6);
-  EXPECT_EQ(NodeCount, nodes);
+  EXPECT_EQ(Worker.nodes, nodes);
 }
 
 // A search to depth N in a lopsided position ends after work in proportion
@@ -113,8 +115,8 @@ TEST_F(RootSearch, LopsidedDepthSearchesEnd) {
     if (c.small_table) run("setoption name Hash value 1");
     const std::string out = search_position(c.fen, c.depth, NODE_LIMIT);
     EXPECT_FALSE(StopFlag) << c.fen << "\n" << out;
-    EXPECT_EQ(IterationDepth, c.depth) << c.fen;
-    EXPECT_LT(NodeCount, NODE_LIMIT) << c.fen;
+    EXPECT_EQ(Worker.iteration_depth, c.depth) << c.fen;
+    EXPECT_LT(Worker.nodes, NODE_LIMIT) << c.fen;
   }
 }
 

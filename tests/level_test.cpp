@@ -41,11 +41,11 @@ constexpr const char* BACK_RANK_MATE = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";
 std::string go(const std::vector<std::string>& options, const char* fen, const char* args) {
   for (const std::string& option : options) setoption_command(option.c_str());
   set_position(fen);
-  UciMode = 1;
+  UciMode = true;
   testing::internal::CaptureStdout();
   go_command(args);
   std::string out = testing::internal::GetCapturedStdout();
-  UciMode = 0;
+  UciMode = false;
   return out;
 }
 

@@ -81,7 +81,7 @@ std::string run(const Search& s) {
   testing::internal::CaptureStdout();
   iterate(request);
   std::string out = testing::internal::GetCapturedStdout();
-  UciMode = 0;
+  UciMode = false;
   MultiPvCount = 1;
   return without_times(out);
 }
@@ -135,12 +135,12 @@ void expect_blocks(const std::vector<Info>& lines, int block_size, const std::st
   }
 }
 
-std::string first_root_move() { return move_to_text(RootLine[0]).text; }
+std::string first_root_move() { return move_to_text(Worker.root_line[0]).text; }
 
 std::string root_line_text() {
   std::string text;
-  for (int i = 0; i < RootLineLength; ++i)
-    text += std::string(move_to_text(RootLine[i]).text) + " ";
+  for (int i = 0; i < Worker.root_line_length; ++i)
+    text += std::string(move_to_text(Worker.root_line[i]).text) + " ";
   return text;
 }
 
@@ -151,13 +151,13 @@ TEST_F(MultiPv, OneLineIsThePlainSearch) {
   for (const bool uci : {false, true}) {
     const Search plain{START_FEN, 7, 1, uci};
     const std::string first = run(plain);
-    const uint64_t nodes = NodeCount;
+    const uint64_t nodes = Worker.nodes;
     EXPECT_EQ(nodes, 14097u);
     reset_engine_state();
     run({START_FEN, 5, 3, uci});
     reset_engine_state();
     EXPECT_EQ(run(plain), first);
-    EXPECT_EQ(NodeCount, nodes);
+    EXPECT_EQ(Worker.nodes, nodes);
     EXPECT_EQ(first.find("multipv"), std::string::npos) << first;
     reset_engine_state();
   }
@@ -173,7 +173,7 @@ TEST_F(MultiPv, ThreeLinesOfTheStartPosition) {
   expect_blocks(lines, 3, out);
   for (int b = 0; b < 5; ++b) EXPECT_EQ(lines[3 * b].depth, b < 4 ? 3 + b : 6) << out;
   EXPECT_EQ(root_line_text(), lines[12].pv) << out;
-  EXPECT_EQ(NodeCount, 8954u) << "each line's own window and hash move";
+  EXPECT_EQ(Worker.nodes, 8954u) << "each line's own window and hash move";
 }
 
 // Each iteration's lines are printed best first, however their own windows
@@ -272,12 +272,12 @@ TEST_F(MultiPv, StoppedSearchReportsDistinctLines) {
       for (size_t i = start; i < lines.size(); ++i) {
         EXPECT_EQ(lines[i].multipv, int(i - start) + 1) << limit << "\n" << out;
         EXPECT_TRUE(moves.insert(lines[i].first).second) << limit << "\n" << out;
-        EXPECT_GE(lines[i].depth, IterationDepth - 1) << limit << "\n" << out;
+        EXPECT_GE(lines[i].depth, Worker.iteration_depth - 1) << limit << "\n" << out;
         if (i > start) {
           EXPECT_LE(lines[i].depth, lines[i - 1].depth) << limit << "\n" << out;
         }
         // A line of the previous iteration is one that iteration printed.
-        if (lines[i].depth < IterationDepth && lines[i].depth > 2) {
+        if (lines[i].depth < Worker.iteration_depth && lines[i].depth > 2) {
           bool printed = false;
           for (size_t j = 0; j < start; ++j)
             printed |= lines[j].depth == lines[i].depth && lines[j].pv == lines[i].pv &&
@@ -290,7 +290,7 @@ TEST_F(MultiPv, StoppedSearchReportsDistinctLines) {
 
       // The lines of the stopped iteration are those a search to that depth
       // reports first: whole lines, in their order.
-      const int stopped = IterationDepth;
+      const int stopped = Worker.iteration_depth;
       reset_engine_state();
       const std::vector<Info> whole = infos(run({c.fen, stopped, 3}));
       ASSERT_GE(whole.size(), 3u);
@@ -326,7 +326,7 @@ TEST_F(Bounds, FailedWindowsInUciMode) {
   for (const Case& c : cases) {
     reset_engine_state();
     const std::string uci = run(c.search);
-    const uint64_t nodes = NodeCount;
+    const uint64_t nodes = Worker.nodes;
     std::vector<std::string> bounded;
     std::istringstream lines(uci);
     for (std::string line; std::getline(lines, line);)
@@ -337,7 +337,7 @@ TEST_F(Bounds, FailedWindowsInUciMode) {
     Search console = c.search;
     console.uci = false;
     const std::string table = run(console);
-    EXPECT_EQ(NodeCount, nodes);
+    EXPECT_EQ(Worker.nodes, nodes);
     EXPECT_EQ(table.find("bound"), std::string::npos) << table;
     EXPECT_EQ(infos(uci).size() + 3, size_t(std::count(table.begin(), table.end(), '\n')))
         << "one table line per info line, and the summary\n" << table;
@@ -363,7 +363,7 @@ TEST_F(StopReport, LastLineNamesTheDepthOfItsResult) {
   for (const Case& c : cases) {
     reset_engine_state();
     const std::string out = run({START_FEN, 50, 1, true, c.node_limit});
-    EXPECT_EQ(IterationDepth, c.iteration);
+    EXPECT_EQ(Worker.iteration_depth, c.iteration);
     EXPECT_EQ(out.substr(out.rfind("info depth")), c.last) << out;
   }
 }

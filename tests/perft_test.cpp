@@ -93,9 +93,7 @@ std::vector<PerftCase> en_passant_cases() {
 // Sum of the counts of every depth from 1 to `depth`, as "perft" reports it.
 uint64_t perft_count(const std::string& fen, int depth) {
   set_position(fen.c_str());
-  NodeCount = 0;
-  perft(depth);
-  return NodeCount;
+  return perft(depth);
 }
 
 class PerftCounts : public EngineTest, public testing::WithParamInterface<PerftCase> {};
@@ -138,9 +136,7 @@ INSTANTIATE_TEST_SUITE_P(EnPassant, PerftCounts, testing::ValuesIn(en_passant_ca
 TEST_F(Perft, LeavesThePositionAsItWas) {
   set_position("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
   const PositionCopy before = take_position();
-  NodeCount = 0;
-  perft(3);
-  EXPECT_EQ(NodeCount, 48u + 2039u + 97862u);
+  EXPECT_EQ(perft(3), 48u + 2039u + 97862u);
   const PositionCopy after = take_position();
   EXPECT_TRUE(same_position(after, before));
   EXPECT_EQ(after.search_ply, 0);

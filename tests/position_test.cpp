@@ -317,9 +317,7 @@ TEST_F(MakeUnmake, KingMoveEndsItsSidesRights) {
     run(std::string("position fen ") + c.fen + " moves " + c.moves);
     EXPECT_EQ(CastleRights, c.rights) << c.fen << " moves " << c.moves;
     EXPECT_EQ(HashKey, compute_hash_key()) << c.fen << " moves " << c.moves;
-    NodeCount = 0;
-    perft(1);
-    EXPECT_EQ(NodeCount, c.perft1) << c.fen << " moves " << c.moves;
+    EXPECT_EQ(perft(1), c.perft1) << c.fen << " moves " << c.moves;
   }
 }
 

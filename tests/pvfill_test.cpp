@@ -49,7 +49,8 @@ void fill_table(const std::vector<const char*>& chain) {
 
 std::vector<std::string> root_line() {
   std::vector<std::string> line;
-  for (int i = 0; i < RootLineLength; ++i) line.push_back(move_to_text(RootLine[i]).text);
+  for (int i = 0; i < Worker.root_line_length; ++i)
+    line.push_back(move_to_text(Worker.root_line[i]).text);
   return line;
 }
 
@@ -99,14 +100,14 @@ TEST_F(LineCompletion, FollowsHashMovesUntilTheLineEnds) {
     prepare_root_ply();
     tt_clear();
     fill_table(c.chain);
-    RootLineLength = 0;
+    Worker.root_line_length = 0;
     for (int i = 0; i < c.line_length; ++i) {
-      RootLine[i] = text_to_move(c.chain[i]);
-      make_move(RootLine[i]);
-      ++RootLineLength;
+      Worker.root_line[i] = text_to_move(c.chain[i]);
+      make_move(Worker.root_line[i]);
+      ++Worker.root_line_length;
     }
-    for (int i = c.line_length; i-- > 0;) unmake_move(RootLine[i]);
-    RootLine[RootLineLength] = 0;
+    for (int i = c.line_length; i-- > 0;) unmake_move(Worker.root_line[i]);
+    Worker.root_line[Worker.root_line_length] = 0;
     const PositionCopy before = take_position();
     const uint64_t table = table_digest();
 
@@ -114,7 +115,7 @@ TEST_F(LineCompletion, FollowsHashMovesUntilTheLineEnds) {
 
     EXPECT_EQ(root_line(), std::vector<std::string>(c.expected.begin(), c.expected.end()))
         << c.what;
-    EXPECT_EQ(RootLine[RootLineLength], 0u) << c.what;
+    EXPECT_EQ(Worker.root_line[Worker.root_line_length], 0u) << c.what;
     EXPECT_EQ(SearchPly, 0) << c.what;
     expect_same_position(take_position(), before, c.what);
     EXPECT_EQ(table_digest(), table) << c.what;

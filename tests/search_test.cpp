@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/diagnostics.h"
 #include "eval/attackmap.h"
 #include "eval/evaluate.h"
 #include "movegen/movegen.h"
@@ -35,7 +36,7 @@ void reset_search(const char* fen) {
   new_search();
   tt_clear();
   StopTime = INT64_MAX;
-  IterationDepth = MAX_SEARCH_PLY;  // no line reaches the extensions' end
+  Worker.iteration_depth = MAX_SEARCH_PLY;  // no line reaches the extensions' end
 }
 
 // Searches the current position as a node at ply p, its list at the top of
@@ -228,9 +229,9 @@ TEST_F(Scoring, FullWidthScores) {
   const Move qxd5 = move_of("d1d5"), qd2 = move_of("d1d2"), kf1 = move_of("e1f1"),
              kf2 = move_of("e1f2"), qd3 = move_of("d1d3"), qa4 = move_of("d1a4");
   search_evaluate();
-  PlyRecords[0].killer1 = qd2;
-  PlyRecords[0].killer2 = kf1;
-  PlyRecords[0].mate_killer = qd3;
+  Worker.killers[0].killer1 = qd2;
+  Worker.killers[0].killer2 = kf1;
+  Worker.killers[0].mate_killer = qd3;
   generate_moves();
   score_moves(0);
   EXPECT_EQ(score_of(qxd5), 549050);
@@ -243,19 +244,19 @@ TEST_F(Scoring, FullWidthScores) {
   EXPECT_EQ(pick_move(), qd2);
 
   // The hash move wins even as a capture; a capture killer keeps its capture score.
-  PlyRecords[0].killer1 = qxd5;
+  Worker.killers[0].killer1 = qxd5;
   score_moves(qxd5);
   EXPECT_EQ(score_of(qxd5), 1000000);
   score_moves(0);
   EXPECT_EQ(score_of(qxd5), 549050);
 
   // History scaled by the maximum in 64 bits, even at the counters' limit.
-  HistoryTable[WHITE][move_from(qa4)][move_to(qa4)] = 50;
-  HistoryMax = 100;
+  Worker.history[WHITE][move_from(qa4)][move_to(qa4)] = 50;
+  Worker.history_max = 100;
   score_moves(0);
   EXPECT_EQ(score_of(qa4), 50 * 256 / 101);
-  HistoryTable[WHITE][move_from(qa4)][move_to(qa4)] = UINT32_MAX;
-  HistoryMax = UINT32_MAX;
+  Worker.history[WHITE][move_from(qa4)][move_to(qa4)] = UINT32_MAX;
+  Worker.history_max = UINT32_MAX;
   score_moves(0);
   EXPECT_EQ(score_of(qa4), 255);
 
@@ -265,8 +266,8 @@ TEST_F(Scoring, FullWidthScores) {
       {1, 0}, {1, 1}, {3, 2}, {127, 127}, {255, 255}, {16777215, 16777215},
       {UINT32_MAX - 1, UINT32_MAX}, {1u << 31, UINT32_MAX}, {UINT32_MAX, 0}, {4294967, 4294967}};
   auto check = [&](uint32_t h, uint32_t max) {
-    HistoryTable[WHITE][move_from(qa4)][move_to(qa4)] = h;
-    HistoryMax = max;
+    Worker.history[WHITE][move_from(qa4)][move_to(qa4)] = h;
+    Worker.history_max = max;
     score_moves(0);
     EXPECT_EQ(score_of(qa4), int32_t(uint64_t(h) * 256 / (uint64_t(max) + 1)))
         << "h " << h << " max " << max;
@@ -312,7 +313,7 @@ TEST_F(Scoring, QuiescenceScoresAndOrder) {
 TEST_F(Cutoffs, KillersAndHistory) {
   reset_search(START_FEN);
   const Move a = move_of("g1f3"), b = move_of("b1c3"), c = move_of("e2e4");
-  PlyRecord& r = PlyRecords[0];
+  Killers& r = Worker.killers[0];
   record_cutoff(a, 8, 32766);
   EXPECT_EQ(r.mate_killer, a);
   EXPECT_EQ(r.killer1, 0u);
@@ -324,14 +325,39 @@ TEST_F(Cutoffs, KillersAndHistory) {
   EXPECT_EQ(r.mate_killer, a);
   record_cutoff(c, 12, 500);
   EXPECT_EQ(r.killer2, c) << "both slots may hold the same move";
-  EXPECT_EQ(HistoryTable[WHITE][move_from(c)][move_to(c)], 24u);
-  EXPECT_EQ(HistoryMax, 24u);
+  EXPECT_EQ(Worker.history[WHITE][move_from(c)][move_to(c)], 24u);
+  EXPECT_EQ(Worker.history_max, 24u);
 
   const Move capture = make_move_word(0x33, 0x44, MOVE_CAPTURE);
   record_cutoff(capture, 40, 500);
   EXPECT_EQ(r.killer1, c);
-  EXPECT_EQ(HistoryTable[WHITE][0x33][0x44], 0u);
-  EXPECT_EQ(HistoryMax, 24u);
+  EXPECT_EQ(Worker.history[WHITE][0x33][0x44], 0u);
+  EXPECT_EQ(Worker.history_max, 24u);
+}
+
+// A new search clears the thread's search state in one reset, all but the
+// killers (which carry over until forgotten) and the thread's index.
+TEST_F(Cutoffs, NewSearchKeepsOnlyTheKillers) {
+  reset_search(START_FEN);
+  const Move a = move_of("g1f3");
+  record_cutoff(a, 8, 500);
+  Worker.nodes = 5;
+  Worker.sel_depth = 9;
+  Worker.lines_done = 2;
+  Worker.root_line[0] = a;
+  Worker.root_line_length = 1;
+  new_search();
+  EXPECT_EQ(Worker.nodes, 0u);
+  EXPECT_EQ(Worker.sel_depth, 0);
+  EXPECT_EQ(Worker.lines_done, 0);
+  EXPECT_EQ(Worker.root_line[0], 0u);
+  EXPECT_EQ(Worker.root_line_length, 0);
+  EXPECT_EQ(Worker.history[WHITE][move_from(a)][move_to(a)], 0u);
+  EXPECT_EQ(Worker.history_max, 0u);
+  EXPECT_EQ(Worker.killers[0].killer1, a) << "the killers carry over";
+  EXPECT_TRUE(is_main_thread());
+  forget_killers();
+  EXPECT_EQ(Worker.killers[0].killer1, 0u);
 }
 
 // ---------------------------------------------------------------- quiesce
@@ -373,7 +399,7 @@ TEST_F(Quiescence, RepetitionAndDeepestPly) {
   const int stand = search_evaluate();
   ASSERT_GT(stand, 100);
   EXPECT_EQ(quiesce(0, -10, 10), stand);
-  EXPECT_EQ(PvLength[51], 51);
+  EXPECT_EQ(Worker.pv_length[51], 51);
   SearchPly = 0;
 }
 
@@ -419,16 +445,16 @@ TEST_F(FullWidth, EndsOfTheGame) {
 TEST_F(FullWidth, RepetitionAndStopEmptyTheLine) {
   reset_search(ROOK_ENDING);
   shuffle_kings();
-  PvLength[4] = 9;
+  Worker.pv_length[4] = 9;
   EXPECT_EQ(alpha_beta(8, -100, 100, 1), 0);
-  EXPECT_EQ(PvLength[4], 4);
-  EXPECT_EQ(NodeCount, 0u);
+  EXPECT_EQ(Worker.pv_length[4], 4);
+  EXPECT_EQ(Worker.nodes, 0u);
 
   reset_search(START_FEN);
   StopFlag = true;
-  PvLength[0] = 9;
+  Worker.pv_length[0] = 9;
   EXPECT_EQ(alpha_beta(8, -100, 100, 1), 0);
-  EXPECT_EQ(PvLength[0], 0);
+  EXPECT_EQ(Worker.pv_length[0], 0);
 }
 
 // One ply from the horizon a non-PV node well above beta with nothing hanging
@@ -442,9 +468,9 @@ TEST_F(FullWidth, HangingPieceCutoffNeedsMaterialAbove2730) {
     const int v = alpha_beta(4, beta - 1, beta, 1);
     if (material == 2731) {
       EXPECT_EQ(v, beta);
-      EXPECT_EQ(NodeCount, 1u);
+      EXPECT_EQ(Worker.nodes, 1u);
     } else {
-      EXPECT_GT(NodeCount, 1u);
+      EXPECT_GT(Worker.nodes, 1u);
       EXPECT_NE(GameHistory[1].move, 0u) << "no null move either";
     }
   }
@@ -478,10 +504,10 @@ TEST_F(FullWidth, NullMoveConditions) {
 // null move cuts with beta.
 TEST_F(FullWidth, NullMoveMateScoreCutsWithBeta) {
   reset_search("k7/8/1K6/8/8/8/8/7R w - - 0 1");
-  PlyRecords[2].mate_killer = make_move_word(H1, H8, 0);
+  Worker.killers[2].mate_killer = make_move_word(H1, H8, 0);
   EXPECT_EQ(alpha_beta(20, 299, 300, 1), 300);
   EXPECT_EQ(GameHistory[1].move, 0u) << "the cut came from the null move";
-  EXPECT_EQ(PlyRecords[2].killer1, 0u);
+  EXPECT_EQ(Worker.killers[2].killer1, 0u);
 }
 
 // The child's table entry shows the depth it was searched with.
@@ -499,7 +525,7 @@ TEST_F(FullWidth, ExtensionsAreCappedAtOnePly) {
   for (const Case& c : cases) {
     reset_search(c.fen);
     const Move m = move_of(c.move);
-    PlyRecords[0].mate_killer = m;  // searched first, as a PV node
+    Worker.killers[0].mate_killer = m;  // searched first, as a PV node
     alpha_beta(8, -INFINITE_SCORE, INFINITE_SCORE, 1);
     make_move(m);
     ASSERT_TRUE(table_holds_current_key()) << c.move;
@@ -535,7 +561,7 @@ TEST_F(FullWidth, FutilityAndFailHigh) {
     EXPECT_EQ((info_of(e.data) >> 24) & 3, uint32_t(BOUND_LOWER)) << c.what;
     EXPECT_EQ(info_of(e.data) & 0xFFFFFF, m) << c.what;
     EXPECT_EQ(score_of(e.data), v) << c.what;
-    EXPECT_EQ(PlyRecords[0].killer1, c.quiet ? m : 0u) << c.what;
+    EXPECT_EQ(Worker.killers[0].killer1, c.quiet ? m : 0u) << c.what;
   }
 }
 
@@ -545,7 +571,7 @@ TEST_F(FullWidth, NodeEmptiedByFutilityFailsLowWithAlpha) {
   const int alpha = search_evaluate() + 401;
   EXPECT_EQ(alpha_beta(8, alpha, alpha + 1, 1), alpha);
   EXPECT_FALSE(table_holds_current_key());
-  EXPECT_EQ(NodeCount, 1u);
+  EXPECT_EQ(Worker.nodes, 1u);
 }
 
 // The inner search of internal iterative deepening ends in a null-move
@@ -554,9 +580,9 @@ TEST_F(FullWidth, NodeEmptiedByFutilityFailsLowWithAlpha) {
 TEST_F(FullWidth, IterativeDeepeningRefillsAnEmptiedRange) {
   reset_search("4k3/8/8/8/8/8/8/3QK3 w - - 0 1");
   const int v = alpha_beta(13, 0, 100, 0);
-  EXPECT_EQ(IidCount, 1u);
+  EXPECT_EQ(Worker.iid_count, 1u);
   EXPECT_GE(v, 100);
-  EXPECT_NE(PvTable[0][0], 0u);
+  EXPECT_NE(Worker.pv[0][0], 0u);
 }
 
 // The deepest plies: a full-width node at ply 50 after the longest game the
@@ -595,9 +621,9 @@ TEST_F(FullWidth, FindsMates) {
     // A mate's line that a table cut ends early is finished from the table,
     // as the root does.
     complete_root_line(c.line_length);
-    EXPECT_EQ(RootLineLength, c.line_length) << c.fen;
+    EXPECT_EQ(Worker.root_line_length, c.line_length) << c.fen;
     if (first) {
-      EXPECT_EQ(RootLine[0], first) << c.fen;
+      EXPECT_EQ(Worker.root_line[0], first) << c.fen;
     }
   }
 }
@@ -623,7 +649,7 @@ TEST_F(FullWidth, FiftyMoveRuleDraws) {
     EXPECT_GE(score, c.expected_min) << c.fen;
     EXPECT_LE(score, c.expected_max) << c.fen;
     if (c.line_length < 8) {
-      EXPECT_EQ(PvLength[0], c.line_length) << c.fen;
+      EXPECT_EQ(Worker.pv_length[0], c.line_length) << c.fen;
     }
   }
 }
@@ -632,28 +658,28 @@ TEST_F(FullWidth, FiftyMoveRuleDraws) {
 
 TEST_F(PvLine, RootLineEndsWhereRowZeroEnds) {
   const Move a = 0x1434, b = 0x6444, c = 0x0625, d = 0x7655;
-  PvTable[1][0] = b;
-  PvTable[1][1] = c;
-  PvLength[1] = 3;
+  Worker.pv[1][0] = b;
+  Worker.pv[1][1] = c;
+  Worker.pv_length[1] = 3;
   pv_update(0, a);
-  EXPECT_EQ(PvLength[0], 3);
-  EXPECT_EQ(RootLineLength, 3);
+  EXPECT_EQ(Worker.pv_length[0], 3);
+  EXPECT_EQ(Worker.root_line_length, 3);
   const Move longer[4] = {a, b, c, 0};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(RootLine[i], longer[i]) << i;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Worker.root_line[i], longer[i]) << i;
 
   // A shorter line: row 0 keeps the older moves behind it, the root line not.
   pv_reset(1);
   pv_update(0, d);
-  EXPECT_EQ(RootLineLength, 1);
-  EXPECT_EQ(RootLine[0], d);
-  EXPECT_EQ(RootLine[1], 0u);
-  EXPECT_EQ(PvTable[0][1], b);
+  EXPECT_EQ(Worker.root_line_length, 1);
+  EXPECT_EQ(Worker.root_line[0], d);
+  EXPECT_EQ(Worker.root_line[1], 0u);
+  EXPECT_EQ(Worker.pv[0][1], b);
 
   // Deeper plies leave the root line alone.
-  PvLength[3] = 3;
+  Worker.pv_length[3] = 3;
   pv_update(2, a);
-  EXPECT_EQ(PvLength[2], 3);
-  EXPECT_EQ(RootLine[0], d);
+  EXPECT_EQ(Worker.pv_length[2], 3);
+  EXPECT_EQ(Worker.root_line[0], d);
 }
 
 // The win/draw/loss model: per mille summing to 1000, the win share rising

@@ -213,10 +213,10 @@ TEST_F(Tablebase, TreeProbeNeedsItsConditions) {
     set_position(c.fen);
     SearchPly = 1;
     PlyRecords[1] = PlyRecords[0];
-    const uint64_t hits = TbHits;
+    const uint64_t hits = Worker.tb_hits;
     int score = 0;
     EXPECT_EQ(tb_probe_here(c.depth, score), c.probes) << c.fen;
-    EXPECT_EQ(TbHits, hits + (c.probes ? 1 : 0)) << c.fen;
+    EXPECT_EQ(Worker.tb_hits, hits + (c.probes ? 1 : 0)) << c.fen;
     if (c.probes) {
       EXPECT_EQ(score, 1 - TB_WIN_SCORE) << c.fen;
     }
@@ -304,7 +304,7 @@ TEST_F(Tablebase, RootFilterWithinSearchmoves) {
 TEST_F(Tablebase, HostileInputKeepsTheTables) {
   EXPECT_NE(load(TABLE_PATH + ":").find("found"), std::string::npos);
   EXPECT_NE(load(std::string("::") + TABLE_PATH + "::").find("found"), std::string::npos);
-  UciMode = 1;
+  UciMode = true;
   for (const char* fields : {"w - e0 0 1", "w - A1 0 1", "w - h9 0 1", "w - i1 0 1",
                              "w ----- e3 0 1", "w KQkqKQkq e6 0 1"}) {
     const std::string out =
@@ -327,7 +327,7 @@ TEST_F(Tablebase, HostileInputKeepsTheTables) {
     EXPECT_TRUE(winning.count(best(out))) << out;
   }
   run("setoption name Threads value 1");
-  UciMode = 0;
+  UciMode = false;
 }
 
 // Another spelling of the loaded directory, or the same with directories that
@@ -359,16 +359,16 @@ TEST_F(Tablebase, SearchReportsTheTableScoreAndTbhits) {
   for (const bool tables : {true, false}) {
     load(tables ? TABLE_PATH : "");
     set_position(fen);
-    UciMode = 1;
+    UciMode = true;
     SearchLimits request;
     request.depth = 6;
     testing::internal::CaptureStdout();
     iterate(request);
     const std::string out = testing::internal::GetCapturedStdout();
-    UciMode = 0;
+    UciMode = false;
     EXPECT_EQ(out.find("tbhits") != std::string::npos, tables) << out;
     if (tables) {
-      EXPECT_TRUE(winning.count(move_to_text(RootLine[0]).text)) << out;
+      EXPECT_TRUE(winning.count(move_to_text(Worker.root_line[0]).text)) << out;
       EXPECT_TRUE(std::regex_search(out, std::regex("info depth 6 seldepth [0-9]+ score cp " +
                                                     std::to_string(TB_WIN_SCORE))))
           << out;

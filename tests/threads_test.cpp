@@ -91,7 +91,7 @@ const char* const FENS[] = {
 };
 
 TEST_F(ThreadedSearch, FourThreadsAnswerLegallyWithAnExactLastLine) {
-  UciMode = 1;
+  UciMode = true;
   run("setoption name Threads value 4");
   ASSERT_EQ(thread_count(), 4);
   for (const char* fen : FENS) {
@@ -103,7 +103,7 @@ TEST_F(ThreadedSearch, FourThreadsAnswerLegallyWithAnExactLastLine) {
 // Chess960: the helpers castle by the root's rules (they copy them with the
 // position) and the answer is written as the king taking its rook.
 TEST_F(ThreadedSearch, FourThreadsInChess960) {
-  UciMode = 1;
+  UciMode = true;
   run("setoption name UCI_Chess960 value true");
   run("setoption name Threads value 4");
   for (const char* fen : {"bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9",
@@ -116,7 +116,7 @@ TEST_F(ThreadedSearch, FourThreadsInChess960) {
 // The limit counts the nodes of every thread: the search stops soon after
 // the sum reaches it (each thread adds at most 8192 unpublished nodes).
 TEST_F(ThreadedSearch, NodeLimitCountsEveryThread) {
-  UciMode = 1;
+  UciMode = true;
   run("setoption name Threads value 4");
   run(std::string("position fen ") + FENS[0]);
   const Answer a = answer_of(run("go nodes 200000"));
@@ -168,7 +168,7 @@ TEST_F(ThreadedSearch, SeveralLinesBestFirst) {
 // the main thread finished, within "searchmoves", and a level plays one of
 // its own lines as at one thread.
 TEST_F(ThreadedSearch, HelpersNeverCutTheFirstIteration) {
-  UciMode = 1;
+  UciMode = true;
   run("setoption name Threads value 8");
   for (int i = 0; i < 20; ++i) {
     run("position startpos");
@@ -194,15 +194,13 @@ uint64_t search_signature() {
   tt_clear();
   forget_killers();
   clear_pawn_cache();
-  NodeCount = 0;
-  perft(3);
-  const uint64_t leaves = NodeCount;
+  const uint64_t leaves = perft(3);
   SearchLimits request;
   request.depth = 5;
   testing::internal::CaptureStdout();
   iterate(request);
   testing::internal::GetCapturedStdout();
-  return leaves * 1000003 + NodeCount;
+  return leaves * 1000003 + Worker.nodes;
 }
 
 // A thread that starts from a copy of the position searches exactly as the
@@ -238,7 +236,7 @@ TEST_F(ThreadedSearch, ACopyOfThePositionSearchesAlike) {
 // 1 -> 8 -> 1 threads, a search at each count; the console summary shows
 // the nodes of all threads.
 TEST_F(ThreadedSearch, ThreadCountChangesBetweenSearches) {
-  UciMode = 1;
+  UciMode = true;
   for (const int threads : {1, 8, 1}) {
     run("setoption name Threads value " + std::to_string(threads));
     EXPECT_EQ(thread_count(), threads);
@@ -256,7 +254,7 @@ TEST_F(ThreadedSearch, ConsoleThinkSumsTheThreadsNodes) {
   const size_t at = out.find("Nodes: ");
   ASSERT_NE(at, std::string::npos) << out;
   const uint64_t total = std::stoull(out.substr(at + 7));
-  EXPECT_GT(total, NodeCount) << "the main thread's own nodes only\n" << out;
+  EXPECT_GT(total, Worker.nodes) << "the main thread's own nodes only\n" << out;
 }
 
 }  // namespace

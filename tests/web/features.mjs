@@ -309,6 +309,51 @@ const CASES = {
     }
   },
 
+  // The opening's name for the position shown: the deepest named position
+  // of its path, found by position (a transposition too), following the
+  // steps, in a place that does not move the step buttons; none from a FEN.
+  async opening_name(page, browser, url) {
+    const opening = (p) => p.$eval('#opening', (e) => e.textContent);
+    const backAt = async (p) => (await p.locator('#back').boundingBox()).y;
+    await page.setViewportSize(DESKTOP);
+    await setMode(page, 'analyse');
+    await page.keyboard.press('Home');
+    const y = await backAt(page);
+    if (await opening(page)) fail(`the start is named ${await opening(page)}`);
+    for (const [from, to] of [['e2', 'e4'], ['e7', 'e5'], ['g1', 'f3'], ['b8', 'c6'], ['f1', 'b5'], ['g8', 'f6']]) {
+      await clickMove(page, {from, to});
+      await sleep(350);
+    }
+    if ((await opening(page)) !== 'C65 Ruy Lopez: Berlin Defence') fail(`the Berlin is named ${await opening(page)}`);
+    await shot(page, 'opening-desktop');
+    for (const [key, name] of [['ArrowLeft', 'C60 Ruy Lopez'], ['ArrowLeft', 'C44 King\'s Knight Opening: Normal Variation'],
+                               ['ArrowRight', 'C60 Ruy Lopez'], ['Home', '']]) {
+      await page.keyboard.press(key);
+      if ((await opening(page)) !== name) fail(`after ${key} the name is "${await opening(page)}", not "${name}"`);
+      if ((await backAt(page)) !== y) fail(`the step buttons moved from y=${y} to ${await backAt(page)}`);
+    }
+    await loadText(page, '1. Nf3 d5 2. d4 (2. g3) 2... Nf6 3. Bf4 h6');
+    if ((await opening(page)) !== 'D02 Queen\'s Pawn Game: London System, 2. Nf3') fail(`the London by transposition: ${await opening(page)}`);
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('ArrowLeft');
+    if ((await opening(page)) !== 'D02 Queen\'s Pawn Game: 2. Nf3') fail(`1. Nf3 d5 2. d4 is named ${await opening(page)}`);
+    await loadText(page, 'rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1');
+    if (await opening(page)) fail(`a FEN start is named ${await opening(page)}`);
+    // A phone: the name fits beside the board, and so does the step row.
+    const phone = await newPage(browser, url, {viewport: PHONE, touch: true});
+    await setMode(phone, 'analyse');
+    await loadText(phone, '1. e4 c5 2. Nf3 d6 3. d4 cxd4 4. Nxd4 Nf6 5. Nc3 a6 6. Bg5 e6 7. f4 Qb6');
+    if (!/^B97 Sicilian Defence: Najdorf/.test(await opening(phone))) fail(`the phone names ${await opening(phone)}`);
+    await phone.mouse.move(5, 5);
+    await phone.evaluate(() => window.scrollTo(0, document.getElementById('moves-panel').offsetTop - 420));
+    await sleep(1000);
+    await shot(phone, 'opening-phone');
+    const overflowing = await phone.$$eval('.nav button, #opening', (xs) => xs.filter((x) => x.offsetParent && x.id !== 'opening'
+      ? x.scrollWidth > x.clientWidth : x.parentElement.scrollWidth > x.parentElement.clientWidth).map((x) => x.id));
+    if (overflowing.length) fail(`on a phone these overflow: ${overflowing}`);
+    await phone.close();
+  },
+
   // The dark theme, and the page at both sizes in it.
   async look(page, browser, url) {
     await page.setViewportSize(DESKTOP);

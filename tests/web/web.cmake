@@ -6,7 +6,7 @@
 # screenshots go to build/web/test-artefacts.
 set(WEB_TEST_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(WEB_BUILD_DIR ${CMAKE_BINARY_DIR}/web)
-set(WEB_FEATURES tree pgn_round_trip multi_game reload play_controls premove analysis_arrows keys layout_shift look)
+set(WEB_FEATURES tree pgn_round_trip multi_game reload play_controls premove analysis_arrows keys layout_shift look opening_name)
 find_program(NODE_EXECUTABLE node)
 if(NOT NODE_EXECUTABLE)
   add_test(NAME web_tests COMMAND sh -c "echo 'SKIPPED: node not found (apt-get install nodejs npm)'; exit 77")

@@ -13,6 +13,7 @@ import {wireLoading} from './loading.js';
 import {sound} from './sound.js';
 import {renderMoves, renderPlayers} from './view.js';
 import {ReviewPanel} from './review-panel.js';
+import {openingIndex, openingOf} from './openings.js';
 
 const $ = (id) => document.getElementById(id);
 $('not-served').remove();  // the page's code runs: it is served
@@ -352,6 +353,7 @@ function render(animated = false) {
   for (const id of ['resign', 'draw', 'takeback', 'hint']) $(id).disabled = !playing;
   if (state.mode === 'play') bar.show(bar.score, board.orientation() === 'w');
   renderStatus();
+  renderOpening();
   renderMoves($('moves'), state, (n) => step(n));
   renderPlayers(state, board.orientation(), engine.name);
   review.render();
@@ -374,6 +376,18 @@ function renderStatus() {
   else text = inputReady ? 'Your move' : '…';
   if (!over && !status.over && status.reason) text += ` (${status.reason.toLowerCase()})`;
   element.textContent = text;
+}
+
+// The opening's name for the position shown; none from another start.
+let openings = null;
+function renderOpening() {
+  const tree = state.tree;
+  let opening = null;
+  if (!tree.chess960 && tree.startFen === DEFAULT_POSITION) {
+    openings ??= openingIndex(() => tree.gameFrom(DEFAULT_POSITION));
+    opening = openingOf(openings, state.node);
+  }
+  $('opening').textContent = $('opening').title = opening ? `${opening.eco} ${opening.name}` : '';
 }
 
 function drawArrows() {
