@@ -131,7 +131,7 @@ TEST_F(RootSearch, ProvenMatesKeepTheReSearchesSmall) {
   request.nodes = 20000000;
   const std::string out = uci_search("8/8/3Q2k1/8/8/8/2K5/8 b - - 0 1", request);
   EXPECT_FALSE(StopFlag) << out;
-  EXPECT_EQ(IterationDepth, 12);
+  EXPECT_EQ(Worker.iteration_depth, 12);
   EXPECT_LE(last_mate(out), -6) << out;
 }
 
