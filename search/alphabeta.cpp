@@ -218,6 +218,10 @@ int alpha_beta(int depth, int alpha, int beta, bool null_ok) {
   // 14. After the loop. A node whose every legal move fell to futility has
   // searched nothing: it fails low with alpha and stores nothing.
   if (legal > 0 && legal == pruned) return alpha;
+  // A pruned move was estimated at most eval + margin, still below alpha:
+  // the fail-soft bound covers it, so moves searched and all lost prove no
+  // loss while a quiet move was left out.
+  if (pruned > 0) best = std::max(best, eval + margin);
   if (legal > 0) {
     tt_store(depth, best, bound, bound == BOUND_EXACT ? best_move : 0);
     return best;

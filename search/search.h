@@ -4,6 +4,7 @@
 // modes, calls iterate() and reads the root line afterwards.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -253,8 +254,11 @@ int alpha_beta(int depth, int alpha, int beta, bool null_ok);
 inline int search_child(int depth, int alpha, int beta, bool first) {
   if (first) return -alpha_beta(depth, -beta, -alpha, true);
   const int v = -alpha_beta(depth, -alpha - 1, -alpha, true);
-  if (v > alpha && v < beta && !StopFlag) return -alpha_beta(depth, -beta, -alpha, true);
-  return v;
+  if (v <= alpha || v >= beta || StopFlag) return v;
+  // A mate the null window found is a proven lower bound: the re-search
+  // looks only for a shorter one, and the found mate stands when it fails.
+  if (v <= MATE_BAND) return -alpha_beta(depth, -beta, -alpha, true);
+  return std::max(v, -alpha_beta(depth, -beta, -(v - 1), true));
 }
 // evaluate() clamped to +-STATIC_SCORE_LIMIT, as every search node uses it;
 // after a null move, the previous ply's evaluation copied and negated.

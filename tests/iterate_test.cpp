@@ -35,6 +35,24 @@ std::string search_start_position(int depth, uint64_t node_limit = 0) {
   return search_position(START_FEN, depth, node_limit);
 }
 
+// A UCI-mode search of the position; its output.
+std::string uci_search(const char* fen, const SearchLimits& request) {
+  set_position(fen);
+  UciMode = 1;
+  testing::internal::CaptureStdout();
+  iterate(request);
+  UciMode = 0;
+  return testing::internal::GetCapturedStdout();
+}
+
+// The N of the last line's "score mate N", 0 when that line has none.
+int last_mate(const std::string& out) {
+  const size_t line = out.rfind("info depth");
+  if (line == std::string::npos) return 0;
+  const size_t at = out.find(" score mate ", line);
+  return at == std::string::npos ? 0 : std::stoi(out.substr(at + 12));
+}
+
 // Stopped during the first root move of iteration 8, the search answers
 // with the line and score of iteration 7, never with a partial line.
 TEST_F(RootSearch, StoppedInFirstRootMoveKeepsThePreviousLine) {
@@ -102,21 +120,28 @@ TEST_F(RootSearch, LopsidedDepthSearchesEnd) {
   }
 }
 
+// A mate that a null window proved stays proven in the re-search, which
+// looks only for a shorter one: re-searched with the whole window below it,
+// each such node fell back to a score without the mate, and the search to
+// depth 12 took 81.7 million nodes. The mate it reports is never shorter
+// than the true one (black is mated in six).
+TEST_F(RootSearch, ProvenMatesKeepTheReSearchesSmall) {
+  SearchLimits request;
+  request.depth = 12;
+  request.nodes = 20000000;
+  const std::string out = uci_search("8/8/3Q2k1/8/8/8/2K5/8 b - - 0 1", request);
+  EXPECT_FALSE(StopFlag) << out;
+  EXPECT_EQ(Worker.iteration_depth, 12);
+  EXPECT_LE(last_mate(out), -6) << out;
+}
+
 // "go mate 4" answers with a mate in at most four moves when there is one:
 // its line, played out, mates. It answered with a mate in six.
 TEST_F(RootSearch, GoMateAnswersAMateWithinItsMoves) {
-  set_position("3k4/7K/8/8/8/1q6/8/8 b - - 0 5");
   SearchLimits request;
   request.mate = 4;
-  UciMode = 1;
-  testing::internal::CaptureStdout();
-  iterate(request);
-  const std::string out = testing::internal::GetCapturedStdout();
-  UciMode = 0;
-  const std::string last = out.substr(out.rfind("info depth"));
-  const size_t at = last.find(" score mate ");
-  ASSERT_NE(at, std::string::npos) << out;
-  const int moves = std::stoi(last.substr(at + 12));
+  const std::string out = uci_search("3k4/7K/8/8/8/1q6/8/8 b - - 0 5", request);
+  const int moves = last_mate(out);
   EXPECT_GE(moves, 1) << out;
   EXPECT_LE(moves, 4) << out;
   const std::vector<Move> line = root_line();
