@@ -354,9 +354,9 @@ function render(animated = false) {
   if (state.mode === 'play') bar.show(bar.score, board.orientation() === 'w');
   renderStatus();
   renderOpening();
-  renderMoves($('moves'), state, (n) => step(n));
-  renderPlayers(state, board.orientation(), engine.name);
   review.render();
+  renderMoves($('moves'), state, (n) => step(n), (n) => review.classOf(n));
+  renderPlayers(state, board.orientation(), engine.name);
   drawArrows();
 }
 
