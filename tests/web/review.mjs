@@ -5,7 +5,7 @@
 // of the reviewed game at 1366x768 and 390x844 go to the artefacts.
 //   node tests/web/review.mjs NAME...   (no name: every case)
 import path from 'node:path';
-import {runCases, newPage, setNumber, loadText, setMode, waitFor, consoleLog, copied,
+import {runCases, newPage, setNumber, loadText, setMode, waitFor, consoleLog, copied, recordSent, sentLines, shownFen,
         pageReady, clickMove, fail, sleep, shot} from './common.mjs';
 
 // Black's third move lets White mate at once; White's fifth leaves a queen.
@@ -42,9 +42,9 @@ const C960 = `[Variant "Chess960"]
 1. e4 e5 2. f4 Bf6 3. fxe5 Bxe5 4. Bg3 Ng6 5. Bxe5 Nxe5 6. Be2 O-O-O 7. O-O-O f6 8. Qf3 Nxf3 9. gxf3 0-1`;
 const DESKTOP = {width: 1366, height: 768}, PHONE = {width: 390, height: 844};
 
-const searches = async (page) => ((await consoleLog(page)).match(/^> go movetime/gm) || []).length;
-// The review's searches in the console: [{fen, ms}], first to last.
-const searchesOf = async (page) => [...(await consoleLog(page)).matchAll(/^> position fen (.+)\n> go movetime (\d+)$/gm)]
+// The review's searches since recordSent: their count, and [{fen, ms}] first to last.
+const searches = async (page) => ((await sentLines(page)).match(/^go movetime/gm) || []).length;
+const searchesOf = async (page) => [...(await sentLines(page)).matchAll(/^position fen (.+)\ngo movetime (\d+)$/gm)]
   .map(([, fen, ms]) => ({fen, ms: Number(ms)}));
 const reviewed = (page, timeout) => waitFor(page, () => document.body.dataset.reviewed === '1' &&
   document.getElementById('review-cancel').hidden, timeout, 'the review did not end');
@@ -54,6 +54,13 @@ const listed = (page) => page.$$eval('#moves .mainline > .move', (m) => m.map((x
   `${x.textContent.replace(/^\d+\.+ |^\d+… /, '')}:${['inaccuracy', 'mistake', 'blunder'].find((c) => x.classList.contains(c)) || ''}`).join());
 // The curves of the graph: the number of positions of each white area.
 const curves = (page) => page.$$eval('#graph .white-area', (areas) => areas.map((a) => a.points.numberOfItems - 2));
+// The FEN after the first move of the better line beside the first blunder (it is clicked).
+async function betterFen(page) {
+  await page.locator('#moves .mainline > .move.blunder ~ .variation .move').first().click();
+  await sleep(200);
+  return shownFen(page);
+}
+
 // The number of moves the table counts for White and for Black.
 const counted = (page) => page.$$eval('#review-summary tr', (rows) => [1, 2].map((c) =>
   rows.slice(2).reduce((sum, r) => sum + Number(r.cells[c].textContent), 0)).join());
@@ -69,14 +76,21 @@ async function review(page, pgn, seconds, mode = 'analyse') {
 
 const CASES = {
   async review_game(page, browser, url) {
+    await recordSent(page);
     await page.setViewportSize(DESKTOP);
     await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
-    await review(page, SHORT, 0.1, 'play');
+    await review(page, SHORT, 0.3, 'play');
+    // Keys during the review: to the start and to the mate at the end, where nothing is searched.
+    await waitFor(page, () => Number(document.getElementById('review-progress').value) > 0, 10000, 'the review made no progress');
+    for (const key of ['Home', 'End']) {
+      await page.keyboard.press(key);
+      await sleep(100);
+    }
     await reviewed(page, 30000);
     if (!(await page.isChecked('input[name=mode][value=analyse]'))) fail('the review is not in Analyse');
     // With threads: 4 for the review, then the engine panel's again.
-    const options = (await consoleLog(page)).match(/^> setoption name (Threads|MultiPV) value \d+$/gm) || [];
-    if (!/Threads value 4,.*Threads value 1/.test(options.join()) || !options.includes('> setoption name MultiPV value 2'))
+    const options = (await sentLines(page)).match(/^setoption name (Threads|MultiPV) value \d+$/gm) || [];
+    if (!/Threads value 4,.*Threads value 1/.test(options.join()) || !options.includes('setoption name MultiPV value 2'))
       fail(`the review's options: ${options}`);
     // The graph: a point for each position, the blunder marked.
     if (!(await page.$('#graph .white-area'))) fail('no graph drawn');
@@ -99,13 +113,13 @@ const CASES = {
     await page.mouse.click(box.x + 2, box.y + box.height / 2);
     await sleep(200);
     if ((await page.$eval('#graph', (g) => g.dataset.shown)) !== '0' || await page.$('#moves .current')) fail('the graph did not go to the start');
-    // The blunder's two positions searched again, three times as long, and
+    // The blunder's two positions searched again, twice as long, and
     // then the position after the engine's first choice before it, off the
     // game's line: its evaluation is kept on the better line's first move.
     const runs = await searchesOf(page);
-    const line = new Set(runs.filter((r) => r.ms === 100).map((r) => r.fen));
-    const longer = runs.filter((r) => r.ms === 300);
-    if (longer.length !== 3 || !line.has(longer[0].fen) || !line.has(longer[1].fen) || line.has(longer[2].fen))
+    const line = new Set(runs.filter((r) => r.ms === 300).map((r) => r.fen));
+    const longer = runs.filter((r) => r.ms === 600);
+    if (longer.length !== 3 || !line.has(longer[0].fen) || !line.has(longer[1].fen) || longer[2].fen !== await betterFen(page))
       fail(`the longer searches: ${JSON.stringify(longer)}`);
     // Out and back in: the same review without a search.
     const pgn = await copied(page);
@@ -114,6 +128,7 @@ const CASES = {
       if (!want.test(pgn)) fail(`the annotated PGN lacks ${want}:\n${pgn}`);
     const before = await searches(page);
     const fresh = await newPage(browser, url);
+    await recordSent(fresh);
     await setMode(fresh, 'analyse');
     await loadText(fresh, pgn);
     await waitFor(fresh, () => document.body.dataset.reviewed === '1', 3000, 'the pasted review is not shown');
@@ -147,11 +162,16 @@ const CASES = {
 
   // Cancel stops the review at once; the page goes on analysing.
   async review_cancel(page) {
+    await recordSent(page);
     await setMode(page, 'analyse');
     await setNumber(page, '#review-time', '0');  // out of range: the value used is shown
     if (!/0\.05 is used/.test(await page.$eval('#review-note', (e) => e.textContent))) fail('no note for a time of 0');
-    await review(page, LONGER, 0.5);
+    await loadText(page, LONGER);
+    await waitFor(page, () => document.querySelector('#board .arrow-success'), 10000, 'no analysis before the review');
+    await setNumber(page, '#review-time', '0.5');
+    await page.click('#review-start');
     await waitFor(page, () => Number(document.getElementById('review-progress').value) > 0.1, 20000, 'the review made no progress');
+    if (await page.$('#board .arrow-success, #board .arrow-secondary')) fail('the analysis\'s arrows stay during the review');
     // The graph grows as the positions are searched; the marks come at the end.
     const early = await curves(page);
     if (early.length !== 1 || early[0] < 1 || early[0] >= 17 || await marks(page)) fail(`the graph early in the review: ${early}`);
@@ -178,6 +198,7 @@ const CASES = {
   // The first choice's position read back from the tree: with it both
   // moves are measured from it, without it both are mistakes.
   async first_choice_read_back(page) {
+    await recordSent(page);
     await setMode(page, 'analyse');
     const without = FIRST_CHOICE.replace(/ \{\[%eval 0\.80\][^}]*\}/, '').replace(/ The engine's choice too:[^}]*/, '');
     for (const [pgn, list, graph, table] of [
@@ -195,6 +216,7 @@ const CASES = {
   // evaluation (the mate's from the board), the first not; the graph
   // leaves the start out.
   async foreign_pgn(page) {
+    await recordSent(page);
     await setMode(page, 'analyse');
     await loadText(page, FOREIGN);
     await waitFor(page, () => document.body.dataset.reviewed === '1', 3000, 'the foreign review is not shown');
@@ -211,22 +233,24 @@ const CASES = {
   // before its first search, the blunder found and the position after the
   // first choice before it searched, the review read back the same.
   async review_chess960(page, browser, url) {
+    await recordSent(page);
     await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
     await review(page, C960, 0.1, 'play');
     await reviewed(page, 60000);
-    const log = await consoleLog(page);
-    const told = log.indexOf('> setoption name UCI_Chess960 value true');
-    if (told < 0 || told > log.indexOf('> go movetime')) fail('the engine was not told that the game is Chess960');
+    const sent = await sentLines(page);
+    const told = sent.indexOf('setoption name UCI_Chess960 value true');
+    if (told < 0 || told > sent.indexOf('go movetime')) fail('the engine was not told that the game is Chess960');
     const list = await listed(page);
     if (!/Qf3\?\?:blunder/.test(list) || await counted(page) !== '9,8') fail(`the review: ${list}, ${await counted(page)}`);
     const runs = await searchesOf(page);
-    const line = new Set(runs.filter((r) => r.ms === 100).map((r) => r.fen));
-    if (!runs.some((r) => r.ms === 300 && !line.has(r.fen))) fail('no first choice searched');
+    const better = await betterFen(page);
+    if (!runs.some((r) => r.ms === 200 && r.fen === better)) fail('the position after the first choice was not searched');
     await page.locator('#moves .mainline > .move.blunder').first().click();
     await waitFor(page, () => document.querySelector('#board .arrow-warning'), 3000, 'no arrow for the better move');
     const pgn = await copied(page);
     if (!/\[Variant "Chess960"\]/.test(pgn) || !/Qf3 \$4/.test(pgn)) fail(`the annotated PGN:\n${pgn}`);
     const fresh = await newPage(browser, url);
+    await recordSent(fresh);
     await setMode(fresh, 'analyse');
     await loadText(fresh, pgn);
     await waitFor(fresh, () => document.body.dataset.reviewed === '1', 3000, 'the pasted review is not shown');

@@ -96,7 +96,7 @@ export class ReviewPanel {
         engine.setOption('Threads', $('threads').value);  // the engine is idle: the review's search has answered
       });
     this.running = {done: run};
-    this.render();
+    this.app.refresh();  // the lines panel waits, its arrows gone
     await run;
     const ms = performance.now() - started;
     document.body.dataset.reviewMs = String(Math.round(ms));

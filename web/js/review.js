@@ -11,8 +11,10 @@ import {gameStatus, uciToMove} from './tree.js';
 
 // The better line added as a variation: at most this many moves.
 const BETTER_LINE_PLIES = 8;
-// The positions of a mistake or blunder are searched again this many times longer.
-const VERIFY_FACTOR = 3;
+// The positions of a mistake or blunder are searched again this many times
+// longer, and so is the position after the first choice before it: twice,
+// so that the extra searches of a 40-move game cost a few seconds.
+const VERIFY_FACTOR = 2;
 const CLASS_NAMES = {inaccuracy: 'Inaccuracy', mistake: 'Mistake', blunder: 'Blunder'};
 // The review's own texts in a comment, found again to be replaced.
 const CLASS_COMMENT = /(?:^|\s)(?:Inaccuracy|Mistake|Blunder)\.(?:\s[^]*)?$/;
