@@ -74,11 +74,10 @@ function bestAfterOf(played) {
 export function readReview(tree) {
   const line = mainLine(tree);
   if (line.length < 2) return null;
-  const last = line[line.length - 1];
-  const positions = line.map((n) => {
-    const evaluation = nodeEval(n) || (n === last ? overEval(tree, n) : null);
-    return evaluation && {eval: evaluation};
-  });
+  const evals = line.map(nodeEval);
+  const last = line.length - 1;
+  if (!evals[last] && evals[last - 1]) evals[last] = overEval(tree, line[last]);
+  const positions = evals.map((evaluation) => evaluation && {eval: evaluation});
   line.slice(1).forEach((n, i) => {
     if (!positions[i]) return;
     if (n.nags.includes(core.nag('only'))) positions[i].second = LOST;
