@@ -132,6 +132,8 @@ async function pool(jobs, count, makeWorker, work) {
   return results;
 }
 
+const scoreText = score => (score.mate !== undefined ? `#${score.mate}` : `${score.cp}`);
+
 const bestmove = line => line.startsWith('bestmove');
 
 function tarvex(o) {
@@ -315,7 +317,8 @@ async function main() {
   const judge = async (worker, g, ply) => {
     const before = await stockfishScore(worker.stockfish, o, games[g].fens[ply]);
     const after = await stockfishScore(worker.stockfish, o, games[g].fens[ply + 1]);
-    return {before: review.expectedScore(before), after: review.expectedScore(review.moverView(after))};
+    return {before: review.expectedScore(before), after: review.expectedScore(review.moverView(after)),
+            scores: [before.score, review.moverView(after).score]};
   };
   const judged = await pool(bad, o.jobs, () => pair(o), async (worker, [g, ply]) => {
     const extras = await hangingExtras(worker.tarvex, games[g], ply);
@@ -353,7 +356,9 @@ async function main() {
     if (sf.before - sf.after >= review.THRESHOLDS[m.class]) row.agreed += 1;
     else if (isDecided(sf)) decided += 1;
     if (sf.before - sf.after < review.THRESHOLDS[m.class]) console.log(`  disagreement: game ${g + 1} ply ${ply + 1} ${games[g].moves[ply]} ${m.class}: ` +
-                     `Tarvex ${m.before} -> ${m.after}, Stockfish ${sf.before.toFixed(1)} -> ${sf.after.toFixed(1)}`);
+                     `Tarvex ${m.before} -> ${m.after} (${scoreText(positions[g][ply].eval.score)} -> ` +
+                     `${scoreText(review.moverView(positions[g][ply + 1].eval).score)}), Stockfish ${sf.before.toFixed(1)} -> ` +
+                     `${sf.after.toFixed(1)} (${sf.scores.map(scoreText).join(' -> ')})`);
   });
 
   const plies = jobs.length - games.length;
