@@ -188,9 +188,10 @@ export async function runReview(engine, tree, {movetime, alive, progress, found 
     for (const k of open) {
       chosen.add(k);
       const choice = positions[k].pv[0];
-      if (!choice) continue;  // a position the game ended in (a repetition): no choice
-      if (choice === line[k + 1].uci) {
-        positions[k].bestAfter = positions[k + 1].eval;
+      // The game's own next position when its move is that choice; none
+      // where the game ended (a repetition): no choice there.
+      if (!choice || choice === line[k + 1].uci) {
+        if (choice) positions[k].bestAfter = positions[k + 1].eval;
         progress(++searched / planned);
         continue;
       }
