@@ -127,15 +127,19 @@ const CASES = {
                         /\(3\.\.\. \S+\s+\{\[%eval [-#\d.]+\] \[%wdl \d+ \d+ \d+\]\}/, /\[Review "White: accuracy/])
       if (!want.test(pgn)) fail(`the annotated PGN lacks ${want}:\n${pgn}`);
     const before = await searches(page);
-    const fresh = await newPage(browser, url);
+    // On a phone, by touch.
+    const fresh = await newPage(browser, url, {viewport: PHONE, touch: true});
     await recordSent(fresh);
     await setMode(fresh, 'analyse');
     await loadText(fresh, pgn);
     await waitFor(fresh, () => document.body.dataset.reviewed === '1', 3000, 'the pasted review is not shown');
     if ((await summary(fresh)) !== table) fail(`read back: ${await summary(fresh)} instead of ${table}`);
     if (await searches(fresh) !== 0 || await searches(page) !== before) fail('reading the review back searched');
-    await fresh.setViewportSize(PHONE);
-    await fresh.locator('#moves .mainline > .move.blunder').click();
+    const graph = await fresh.locator('#graph').boundingBox();
+    await fresh.touchscreen.tap(graph.x + graph.width * 5 / 7, graph.y + graph.height / 2);
+    await sleep(300);
+    if ((await fresh.$eval('#graph', (g) => g.dataset.shown)) !== '5') fail('a tap on the graph did not go to its move');
+    await fresh.locator('#moves .mainline > .move.blunder').tap();
     await sleep(500);
     await shot(fresh, 'review-phone');
     const phone = await fresh.evaluate(() => ({scroll: document.documentElement.scrollWidth, graph: document.getElementById('graph').getBoundingClientRect().bottom}));
