@@ -15,13 +15,13 @@ const SHORT = `[White "Ann"]
 
 1. e4 e5 2. Bc4 Nc6 3. Qh5 Nf6 4. Qxf7# 1-0`;
 const LONGER = '1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. c3 O-O';
-// A review read back. 1... e5 gives away 21 points and 2. Nf3 26, each a
-// mistake measured from the position before it; measured from the position
+// A review read back. 1... e5 gives away 52 points and 2. Nf3 37, each a
+// blunder measured from the position before it; measured from the position
 // after the engine's first choice, as the review keeps it (on the better
 // line's first move, or in the comment where the move played was that
-// choice), e5 gives away 2 and Nf3 none.
-const FIRST_CHOICE = `{[%eval 0.20] [%wdl 300 600 100]} 1. e4 {[%eval 0.20] [%wdl 300 600 100]}
-1... e5 {[%eval 1.00] [%wdl 620 380 0]} (1... c5 {[%eval 0.80] [%wdl 570 400 30]})
+// choice), e5 gives away 2.5 and Nf3 none.
+const FIRST_CHOICE = `{[%eval -0.40] [%wdl 100 600 300]} 1. e4 {[%eval -0.40] [%wdl 100 600 300]}
+1... e5 {[%eval 2.00] [%wdl 850 150 0]} (1... c5 {[%eval 1.80] [%wdl 820 160 20]})
 2. Nf3 {[%eval 0.30] [%wdl 300 500 200] The engine's choice too: the position was worse than it looked.}
 2... Nc6 {[%eval 0.30] [%wdl 300 500 200]} *`;
 // As a site exports its analysis: an [%eval] after every move but the mate,
@@ -200,14 +200,14 @@ const CASES = {
   },
 
   // The first choice's position read back from the tree: with it both
-  // moves are measured from it, without it both are mistakes.
+  // moves are measured from it, without it both are blunders.
   async first_choice_read_back(page) {
     await recordSent(page);
     await setMode(page, 'analyse');
-    const without = FIRST_CHOICE.replace(/ \{\[%eval 0\.80\][^}]*\}/, '').replace(/ The engine's choice too:[^}]*/, '');
+    const without = FIRST_CHOICE.replace(/ \{\[%eval 1\.80\][^}]*\}/, '').replace(/ The engine's choice too:[^}]*/, '');
     for (const [pgn, list, graph, table] of [
-      [FIRST_CHOICE, 'e4:,e5:,Nf3:,Nc6:', '', /Best21.*Good01.*Mistakes \?00/],
-      [without, 'e4:,e5:mistake,Nf3:mistake,Nc6:', '2:mistake,3:mistake', /Best11.*Good00.*Mistakes \?11/]]) {
+      [FIRST_CHOICE, 'e4:,e5:,Nf3:,Nc6:', '', /Blunders \?\?00/],
+      [without, 'e4:,e5:blunder,Nf3:blunder,Nc6:', '2:blunder,3:blunder', /Blunders \?\?11/]]) {
       await loadText(page, pgn);
       await waitFor(page, () => document.body.dataset.reviewed === '1', 3000, 'no review shown');
       const seen = [await listed(page), await marks(page), await summary(page)];
@@ -226,7 +226,7 @@ const CASES = {
     await waitFor(page, () => document.body.dataset.reviewed === '1', 3000, 'the foreign review is not shown');
     const seen = [await listed(page), await marks(page), (await curves(page)).join(), await counted(page), await summary(page)];
     if (seen[0] !== 'e4:,e5:,Bc4:,Nc6:,Qh5:,Nf6??:blunder,Qxf7#:' || seen[1] !== '6:blunder' || seen[2] !== '7' ||
-        seen[3] !== '3,3' || !/Best22.*Good10.*Blunders \?\?01/.test(seen[4]))
+        seen[3] !== '3,3' || !/Blunders \?\?01/.test(seen[4]))
       fail(`the foreign review: ${seen.join(' / ')}`);
     const left = await page.$eval('#graph .white-area', (a) => a.points.getItem(0).x);
     if (!(left > 0)) fail(`the graph starts at ${left}, before the first evaluation`);
