@@ -34,6 +34,19 @@ test('the position after a move seen from the mover', () => {
   for (const [after, mover] of cases) assert.deepEqual(review.moverView(after), mover);
 });
 
+test('a position scored through its forced moves', () => {
+  const cases = [
+    [ev({cp: 120}, [500, 400, 100]), 1, ev({cp: -120}, [100, 400, 500])],
+    [ev({cp: 120}, [500, 400, 100]), 2, ev({cp: 120}, [500, 400, 100])],
+    [ev({mate: 0}), 1, ev({mate: 1})],      // the only move mates
+    [ev({mate: 2}), 1, ev({mate: -2})],     // the only move allows mate in 2
+    [ev({mate: -1}), 2, ev({mate: -2})],    // two forced plies before being mated in 1
+    [ev({cp: 5}), 0, ev({cp: 5})],
+  ];
+  for (const [after, plies, expected] of cases)
+    assert.deepEqual(review.evalBeforeMoves(after, plies), expected, `${JSON.stringify(after)} ${plies}`);
+});
+
 test('classes by drop, at each threshold', () => {
   const cases = [[0, 'best'], [2.9, 'best'], [3, 'good'], [9.9, 'good'], [10, 'inaccuracy'],
                  [19.9, 'inaccuracy'], [20, 'mistake'], [29.9, 'mistake'], [30, 'blunder'], [100, 'blunder']];

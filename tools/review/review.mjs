@@ -153,9 +153,15 @@ function pair(o) {
 
 // Each position is searched from its FEN alone: with the game's moves before
 // it, a position the game passed through once would score as a draw by
-// repetition wherever the search meets it again.
-async function analyse(engine, nodes, fen) {
-  return cached(`tarvex ${nodes} ${fen}`, () => search(engine, nodes, fen));
+// repetition wherever the search meets it again. `forced` is the position's
+// forcedLine: a position with one legal move is scored by the search of the
+// position after its forced moves, since a timed search of a single reply to
+// check ends after four iterations.
+async function analyse(engine, nodes, forced) {
+  const found = await cached(`tarvex ${nodes} ${forced.fen}`, () => search(engine, nodes, forced.fen));
+  if (forced.moves.length === 0) return found;
+  return {eval: review.evalBeforeMoves(found.eval, forced.moves.length), second: null, bestMove: forced.moves[0],
+          secondMove: null, line: [...forced.moves, ...found.line]};
 }
 
 async function search(engine, nodes, fen) {
@@ -186,11 +192,30 @@ async function fenOf(engine, fen, moves) {
   return output.find(line => line.startsWith('Fen: ')).slice(5);
 }
 
-// The FENs of a game's positions.
+// The moves forced from a position, each its position's only legal move (at
+// most FORCED_PLIES), and the FEN after them, from Stockfish's "go perft 1".
+const FORCED_PLIES = 8;
+async function forcedLine(engine, fen) {
+  const moves = [];
+  let at = fen;
+  while (moves.length < FORCED_PLIES) {
+    const output = await engine.run([`position fen ${at}`, 'go perft 1'], line => line.startsWith('Nodes searched'));
+    const legal = output.filter(line => /^[a-h][1-8][a-h][1-8][qrbn]?: \d+$/.test(line));
+    if (legal.length !== 1) break;
+    moves.push(legal[0].split(':')[0]);
+    at = await fenOf(engine, at, moves.slice(-1));
+  }
+  return {moves, fen: at};
+}
+
+// The FENs of a game's positions, and the forced line of each.
 async function gameFens(engine, game) {
-  const fens = [];
-  for (let ply = 0; ply <= game.moves.length; ++ply) fens.push(await fenOf(engine, game.fen, game.moves.slice(0, ply)));
-  return fens;
+  const fens = [], forced = [];
+  for (let ply = 0; ply <= game.moves.length; ++ply) {
+    fens.push(await fenOf(engine, game.fen, game.moves.slice(0, ply)));
+    forced.push(await forcedLine(engine, fens[ply]));
+  }
+  return {fens, forced};
 }
 
 // The evaluation of the position after the first choice of position k of
@@ -201,7 +226,7 @@ async function bestAfter(worker, o, game, positions, k) {
   if (!bestMove) throw new Error(`no first choice in ${game.fens[k]}`);
   if (bestMove === game.moves[k]) return positions[k + 1].eval;
   const fen = await fenOf(worker.stockfish, game.fens[k], [bestMove]);
-  return (await analyse(worker.tarvex, o.nodes * Math.max(1, o.verify), fen)).eval;
+  return (await analyse(worker.tarvex, o.nodes * Math.max(1, o.verify), await forcedLine(worker.stockfish, fen))).eval;
 }
 
 // The piece a move takes, in centipawns: what stands on its target square,
@@ -262,13 +287,13 @@ async function main() {
   const games = readGames(readFileSync(o.pgn, 'utf8')).slice(0, o.games);
   for (const game of games) game.moves = game.moves.slice(0, o.plies);
   const fens = await pool(games, o.jobs, () => stockfish(o), gameFens);
-  games.forEach((game, g) => { game.fens = fens[g]; });
+  games.forEach((game, g) => Object.assign(game, fens[g]));
 
   // Every position of every game, searched by Tarvex.
   const jobs = games.flatMap((game, g) => game.moves.map((_, ply) => [g, ply]).concat([[g, game.moves.length]]));
   const started = Date.now();
   const analyses = await pool(jobs, o.jobs, () => tarvex(o),
-                              (engine, [g, ply]) => analyse(engine, o.nodes, games[g].fens[ply]));
+                              (engine, [g, ply]) => analyse(engine, o.nodes, games[g].forced[ply]));
   const positions = games.map(() => []);
   jobs.forEach(([g, ply], i) => { positions[g][ply] = analyses[i]; });
   const seconds = (Date.now() - started) / 1000;
@@ -284,7 +309,7 @@ async function main() {
     const again = reviews.flatMap((r, g) => review.positionsToVerify(r, done[g]).map(k => [g, k]));
     if (o.verify > 1 && again.length > 0) {
       const deeper = await pool(again, o.jobs, () => tarvex(o),
-                                (engine, [g, k]) => analyse(engine, o.nodes * o.verify, games[g].fens[k]));
+                                (engine, [g, k]) => analyse(engine, o.nodes * o.verify, games[g].forced[k]));
       again.forEach(([g, k], i) => { positions[g][k] = deeper[i]; done[g].add(k); });
       verified += again.length;
       reviews = reviewAll();

@@ -57,6 +57,14 @@ export function moverView(after) {
   return wdl ? {score: view, wdl: [wdl[2], wdl[1], wdl[0]]} : {score: view};
 }
 
+// The evaluation of a position from that of the position `plies` forced
+// moves later (each its position's only legal move): moverView once a ply.
+export function evalBeforeMoves(evaluation, plies) {
+  let view = evaluation;
+  for (let i = 0; i < plies; ++i) view = moverView(view);
+  return view;
+}
+
 // The class of a drop of expected score: best, good, inaccuracy, mistake or blunder.
 export function classOfDrop(drop) {
   if (drop >= THRESHOLDS.blunder) return 'blunder';
