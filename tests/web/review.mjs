@@ -233,6 +233,23 @@ const CASES = {
     if (await searches(page)) fail('reading a review searched');
   },
 
+  // A check with a single reply: the position after the reply is searched
+  // in its stead, and the move before it classified all the same.
+  async forced_reply(page) {
+    await recordSent(page);
+    await review(page, '1. e4 f5 2. Qh5+ g6', 0.1);
+    await reviewed(page, 30000);
+    const fenAfter = async (san) => {
+      await page.locator('#moves .mainline > .move', {hasText: san}).first().click();
+      await sleep(200);
+      return shownFen(page);
+    };
+    const check = await fenAfter('Qh5+'), reply = await fenAfter('g6');
+    const sent = (await searchesOf(page)).map((r) => r.fen);
+    if (sent.includes(check) || sent.filter((f) => f === reply).length < 2 || await counted(page) !== '2,2')
+      fail(`the searches: ${JSON.stringify(sent)}, the moves counted ${await counted(page)}`);
+  },
+
   // A Chess960 game reviewed from Play: the engine told the game's rules
   // before its first search, the blunder found and the position after the
   // first choice before it searched, the review read back the same.

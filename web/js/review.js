@@ -131,6 +131,23 @@ async function search(engine, fen, ms) {
   return {eval: evalOf(lines[0]), second: lines[1] ? evalOf(lines[1]) : null, pv: lines[0].pv};
 }
 
+// The moves forced from the position `fen` (each its position's only
+// legal move, at most FORCED_PLIES; UCI) and the game after them. A timed
+// search of a single reply to check ends after four iterations, so such a
+// position is scored by the search of the position after its forced moves.
+const FORCED_PLIES = 8;
+function forcedLine(tree, fen) {
+  const game = tree.gameFrom(fen);
+  const moves = [];
+  while (moves.length < FORCED_PLIES) {
+    const legal = game.moves({verbose: true});
+    if (legal.length !== 1) break;
+    const {from, to, promotion} = legal[0];
+    moves.push(game.move({from, to, promotion}).lan);
+  }
+  return {moves, game};
+}
+
 // The mover's material left hanging after a move and what it took, as
 // moveReason reads them (the engine's "hung").
 async function hangingOf(engine, node) {
@@ -155,11 +172,18 @@ export async function runReview(engine, tree, {movetime, alive, progress, found 
   const status = line.map((n) => gameStatus(tree.chessAt(n)));
   const positions = [], spent = [];
   let searched = 0, planned = line.length;
+  // A position's evaluation: none needed where the game is over; where its
+  // moves are forced (a single reply to check), that of the position after
+  // them, seen back through them.
   const analyse = async (fen, over, ms) => {
     if (over.over) return {eval: endEval(over), second: null, pv: []};
-    const result = alive() ? await search(engine, fen, ms) : null;
+    const forced = forcedLine(tree, fen);
+    const end = forced.moves.length ? gameStatus(forced.game) : over;
+    let result = end.over ? {eval: endEval(end), second: null, pv: []} : null;
+    if (!result && alive()) result = await search(engine, forced.moves.length ? forced.game.fen() : fen, ms);
     progress(++searched / planned);
-    return result;
+    if (!result || !forced.moves.length) return result;
+    return {eval: core.evalBeforeMoves(result.eval, forced.moves.length), second: null, pv: [...forced.moves, ...result.pv]};
   };
   const analyseAt = async (k, ms) => {
     positions[k] = await analyse(line[k].fen, status[k], ms);
