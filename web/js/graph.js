@@ -1,8 +1,8 @@
 // The evaluation graph of a reviewed game (SVG): White's expected score
 // after each move as a white area under a dark one (a position without an
-// evaluation leaves a gap, hatched by the style sheet), the even line, a mark for each inaccuracy,
-// mistake and blunder in its class's colour, and a line at the move shown.
-// A click picks the move under it.
+// evaluation leaves a gap, hatched by the style sheet), the even line, a
+// mark for each inaccuracy, mistake and blunder in its class's colour, and
+// a line at the move shown. A click picks the move under it.
 const SVG = 'http://www.w3.org/2000/svg';
 const MARKED = ['inaccuracy', 'mistake', 'blunder'];
 
