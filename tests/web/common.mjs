@@ -158,6 +158,26 @@ export function consoleLog(page) {
   return page.$eval('#console-log', (e) => e.textContent);
 }
 
+// From here on (the page is loaded again) the page keeps every line it
+// posts to its engine, for sentLines: the console shows only the last ones.
+export async function recordSent(page) {
+  await page.context().addInitScript(() => {
+    const post = Worker.prototype.postMessage;
+    window.sentToEngine = [];
+    Worker.prototype.postMessage = function (message, ...rest) {
+      if (typeof message === 'string') window.sentToEngine.push(message);
+      return post.call(this, message, ...rest);
+    };
+  });
+  await page.reload();
+  await pageReady(page);
+}
+
+// The lines posted to the engine since recordSent, one text.
+export function sentLines(page) {
+  return page.evaluate(() => window.sentToEngine.join('\n'));
+}
+
 // Reads the page's FEN field.
 export function shownFen(page) {
   return page.$eval('#fen', (e) => e.value);

@@ -6,7 +6,7 @@
 //   node tests/web/review_speed.mjs [--seconds 0.5] [--moves 40] [--single-only | --threads-only]
 import {readFileSync} from 'node:fs';
 import path from 'node:path';
-import {serve, openBrowser, newPage, setMode, loadText, setNumber, waitFor, chessJs, root, artefactDir, sleep} from './common.mjs';
+import {serve, openBrowser, newPage, recordSent, sentLines, setMode, loadText, setNumber, waitFor, chessJs, root, artefactDir, sleep} from './common.mjs';
 
 const arg = (name, fallback) => {
   const i = process.argv.indexOf(`--${name}`);
@@ -44,6 +44,7 @@ async function measure(isolated, pgn) {
   const server = await serve({isolated});
   const browser = await openBrowser();
   const page = await newPage(browser, server.url);
+  await recordSent(page);
   await setMode(page, 'analyse');
   await loadText(page, pgn);
   await setNumber(page, '#review-time', String(seconds));
@@ -53,10 +54,15 @@ async function measure(isolated, pgn) {
   const ms = Number(await page.$eval('body', (b) => b.dataset.reviewMs));
   const note = await page.$eval('#review-note', (e) => e.textContent);
   const plies = await page.$$eval('#moves .mainline > .move', (m) => m.length);
+  // The searches by their time: "81 of 500 ms, 6 of 1500 ms".
+  const times = new Map();
+  for (const [, ms] of (await sentLines(page)).matchAll(/^go movetime (\d+)$/gm)) times.set(ms, (times.get(ms) || 0) + 1);
+  const searches = [...times].map(([ms, n]) => `${n} of ${ms} ms`).join(', ');
   if (isolated) await screenshots(page);
   await browser.close();
   server.stop();
-  console.log(`${isolated ? 'threads' : 'single-threaded'}: ${plies} plies at ${seconds} s a position: ${(ms / 1000).toFixed(1)} s (${note})`);
+  console.log(`${isolated ? 'threads' : 'single-threaded'}: ${plies} plies at ${seconds} s a position: ${(ms / 1000).toFixed(1)} s ` +
+              `(${note}; searches: ${searches})`);
 }
 
 const pgn = await game();

@@ -45,7 +45,7 @@ foreach(name ${WEB_FEATURES})
   list(APPEND web_cases web_feature_${name})
 endforeach()
 # The game review and the levels (tests/web/review.mjs), one case each.
-foreach(name review_game review_after_resign review_cancel levels)
+foreach(name review_game review_after_resign review_cancel first_choice_read_back foreign_pgn forced_reply review_chess960 levels)
   add_test(NAME web_review_${name} COMMAND ${NODE_EXECUTABLE} ${WEB_TEST_DIR}/review.mjs ${name})
   list(APPEND web_cases web_review_${name})
 endforeach()

@@ -172,11 +172,13 @@ function next() {
   const status = statusAt(node);
   if (state.mode === 'analyse') {
     if (status.over) {
-      halt();
+      if (!review.running) halt();  // a review goes on: it searches positions of its own
       panel.clear(node.fen, state.settings.multipv, `${status.reason}: no search here`, state.tree.chess960);
       bar.showResult(status.result, board.orientation() === 'w');
+      drawArrows();
     } else if (state.analysing && review.running) {
       panel.clear(node.fen, state.settings.multipv, 'The analysis waits while the game is reviewed');
+      drawArrows();
     } else if (state.analysing) {
       startAnalysis();
     }
@@ -354,9 +356,9 @@ function render(animated = false) {
   if (state.mode === 'play') bar.show(bar.score, board.orientation() === 'w');
   renderStatus();
   renderOpening();
-  renderMoves($('moves'), state, (n) => step(n));
-  renderPlayers(state, board.orientation(), engine.name);
   review.render();
+  renderMoves($('moves'), state, (n) => step(n), (n) => review.classOf(n));
+  renderPlayers(state, board.orientation(), engine.name);
   drawArrows();
 }
 

@@ -1,7 +1,8 @@
 // The evaluation graph of a reviewed game (SVG): White's expected score
-// after each move as a white area over a dark one, the even line, a mark
-// for each inaccuracy, mistake and blunder in its class's colour, and a
-// line at the move shown. A click picks the move under it.
+// after each move as a white area under a dark one (a position without an
+// evaluation leaves a gap, hatched by the style sheet), the even line, a
+// mark for each inaccuracy, mistake and blunder in its class's colour, and
+// a line at the move shown. A click picks the move under it.
 const SVG = 'http://www.w3.org/2000/svg';
 const MARKED = ['inaccuracy', 'mistake', 'blunder'];
 
@@ -26,8 +27,9 @@ export class EvalGraph {
     });
   }
 
-  // Draws `review` (readReview's, or null: the graph is hidden) with the
-  // main-line position of `shown` marked.
+  // Draws `review` ({line, white, moves} as readReview gives them, white[k]
+  // null or missing where position k has no evaluation; or null: the graph
+  // is hidden) with the main-line position of `shown` marked.
   draw(review, shown) {
     this.review = review;
     this.shown = shown;
@@ -42,12 +44,15 @@ export class EvalGraph {
     const MARK = 4.5;
     const markY = (share) => Math.max(MARK + 1, Math.min(HEIGHT - MARK - 1, y(share)));
     this.svg.setAttribute('viewBox', `0 0 ${width} ${HEIGHT}`);
-    const points = review.white.map((w, k) => `${x(k).toFixed(1)},${y(w).toFixed(1)}`);
-    const parts = [
-      element('rect', {class: 'black-area', x: 0, y: 0, width, height: HEIGHT}),
-      element('polygon', {class: 'white-area', points: `0,${HEIGHT} ${points.join(' ')} ${width},${HEIGHT}`}),
-      element('line', {class: 'even', x1: 0, y1: HEIGHT / 2, x2: width, y2: HEIGHT / 2}),
-    ];
+    // White's area under the curve, Black's over it; nothing where no evaluation is known.
+    const parts = [];
+    for (const run of knownRuns(review.white, last)) {
+      const curve = run.map((k) => `${x(k).toFixed(1)},${y(review.white[k]).toFixed(1)}`).join(' ');
+      const [left, right] = [x(run[0]), x(run[run.length - 1])].map((v) => v.toFixed(1));
+      parts.push(element('polygon', {class: 'black-area', points: `${left},0 ${curve} ${right},0`}),
+                 element('polygon', {class: 'white-area', points: `${left},${HEIGHT} ${curve} ${right},${HEIGHT}`}));
+    }
+    parts.push(element('line', {class: 'even', x1: 0, y1: HEIGHT / 2, x2: width, y2: HEIGHT / 2}));
     const at = onMainLine(review.line, shown);
     if (at >= 0) parts.push(element('line', {class: 'shown', x1: x(at), y1: 0, x2: x(at), y2: HEIGHT}));
     review.moves.forEach((move, i) => {
@@ -62,6 +67,22 @@ export class EvalGraph {
     this.svg.replaceChildren(...parts);
     this.svg.dataset.shown = String(at);
   }
+}
+
+// The runs of consecutive positions 0..last that have a share: arrays of
+// indices.
+function knownRuns(white, last) {
+  const runs = [];
+  let run = [];
+  for (let k = 0; k <= last; ++k) {
+    const known = white[k] !== null && white[k] !== undefined;
+    if (known) run.push(k);
+    if ((!known || k === last) && run.length) {
+      runs.push(run);
+      run = [];
+    }
+  }
+  return runs;
 }
 
 // The index in `line` of `node`, or of the last main-line move before it

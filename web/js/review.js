@@ -7,12 +7,14 @@
 // header Review. The review shown is always read back from the tree, so that an
 // annotated PGN pasted back shows it without a search.
 import * as core from './review-core.js';
-import {gameStatus} from './tree.js';
+import {gameStatus, uciToMove} from './tree.js';
 
 // The better line added as a variation: at most this many moves.
 const BETTER_LINE_PLIES = 8;
-// The positions of a mistake or blunder are searched again this many times longer.
-const VERIFY_FACTOR = 3;
+// The positions of a mistake or blunder are searched again this many times
+// longer, and so is the position after the first choice before it: twice,
+// so that the extra searches of a 40-move game cost a few seconds.
+const VERIFY_FACTOR = 2;
 const CLASS_NAMES = {inaccuracy: 'Inaccuracy', mistake: 'Mistake', blunder: 'Blunder'};
 // The review's own texts in a comment, found again to be replaced.
 const CLASS_COMMENT = /(?:^|\s)(?:Inaccuracy|Mistake|Blunder)\.(?:\s[^]*)?$/;
@@ -41,33 +43,66 @@ function setNodeEval(node, evaluation) {
   node.wdl = /\[%wdl ([^\]]+)\]/.exec(text)?.[1] || null;
 }
 
-// The review a tree holds: null unless every position of its main line
-// (two at least) has an evaluation. Otherwise reviewGame's {moves,
-// players} with `line` (the nodes) and `white` (White's expected score in
-// each position, 0 to 100); each move also has `node`, its `reason` (the
-// text of its comment) and `better` (the first variation's move, UCI).
+// The engine's first choice was the move played, and the position after it
+// fell all the same: the comment that says so (and makes a reader measure
+// the move from the position after it, as the review did).
+const FIRST_CHOICE_TEXT = "The engine's choice too: the position was worse than it looked.";
+const FIRST_CHOICE_COMMENT = /(?:^|\s)The engine's choice too: [^]*$/;
+
+// White's expected score (0 to 100) in the position of `node` by `evaluation`.
+export function whiteShare(node, evaluation) {
+  const e = core.expectedScore(evaluation);
+  return turnOf(node) === 'w' ? e : 100 - e;
+}
+
+// The evaluation of the position after the engine's first choice before
+// `played` that the tree keeps: the first variation's first move's, or the
+// move's own where the engine chose it too; null when none is kept.
+function bestAfterOf(played) {
+  if (FIRST_CHOICE_COMMENT.test(played.comment)) return nodeEval(played);
+  const first = played.parent.children[1];
+  return first ? nodeEval(first) : null;
+}
+
+// The review a tree holds, or null when no move of its main line has an
+// evaluation in both its positions. Those moves are classified, the
+// others are null; a last position without one where the game is over
+// counts as mated or drawn. Otherwise reviewGame's {moves, players} with
+// `line` (the nodes) and `white` (White's expected score in each
+// position, 0 to 100, or null); each move also has `node`, its `reason`
+// (the text of its comment) and `better` (the first variation's move, UCI).
 export function readReview(tree) {
   const line = mainLine(tree);
   if (line.length < 2) return null;
-  const positions = line.map((n) => {
-    const evaluation = nodeEval(n);
-    return evaluation && {eval: evaluation};
+  const evals = line.map(nodeEval);
+  const last = line.length - 1;
+  if (!evals[last] && evals[last - 1]) evals[last] = overEval(tree, line[last]);
+  const positions = evals.map((evaluation) => evaluation && {eval: evaluation});
+  line.slice(1).forEach((n, i) => {
+    if (!positions[i]) return;
+    if (n.nags.includes(core.nag('only'))) positions[i].second = LOST;
+    const bestAfter = bestAfterOf(n);
+    if (bestAfter) positions[i].bestAfter = bestAfter;
   });
-  if (positions.some((p) => !p)) return null;
-  line.slice(1).forEach((n, i) => { if (n.nags.includes(core.nag('only'))) positions[i].second = LOST; });
   const result = core.reviewGame(turnOf(line[0]), positions);
+  if (result.moves.every((move) => !move)) return null;
   result.moves.forEach((move, i) => {
+    if (!move) return;
     const node = line[i + 1];
     move.node = node;
     const text = CLASS_COMMENT.exec(node.comment)?.[0].trim();
     move.reason = text ? text.replace(/^\S+\.\s*/, '') : '';
     move.better = core.isBad(move.class) && node.parent.children[1] ? node.parent.children[1].uci : null;
   });
-  const white = positions.map((p, k) => {
-    const e = core.expectedScore(p.eval);
-    return turnOf(line[k]) === 'w' ? e : 100 - e;
-  });
+  const white = positions.map((p, k) => (p ? whiteShare(line[k], p.eval) : null));
   return {...result, line, white};
+}
+
+// The evaluation of the position of `node` when the game is over there by
+// its board alone (mate, stalemate, too little material), else null.
+function overEval(tree, node) {
+  const status = gameStatus(tree.gameFrom(node.fen));
+  return status.over ? endEval(status) : null;
 }
 
 // The evaluation of a position where the game is over: no search there.
@@ -96,6 +131,23 @@ async function search(engine, fen, ms) {
   return {eval: evalOf(lines[0]), second: lines[1] ? evalOf(lines[1]) : null, pv: lines[0].pv};
 }
 
+// The moves forced from the position `fen` (each its position's only
+// legal move, at most FORCED_PLIES; UCI) and the game after them. A timed
+// search of a single reply to check ends after four iterations, so such a
+// position is scored by the search of the position after its forced moves.
+const FORCED_PLIES = 8;
+function forcedLine(tree, fen) {
+  const game = tree.gameFrom(fen);
+  const moves = [];
+  while (moves.length < FORCED_PLIES) {
+    const legal = game.moves({verbose: true});
+    if (legal.length !== 1) break;
+    const {from, to, promotion} = legal[0];
+    moves.push(game.move({from, to, promotion}).lan);
+  }
+  return {moves, game};
+}
+
 // The mover's material left hanging after a move and what it took, as
 // moveReason reads them (the engine's "hung").
 async function hangingOf(engine, node) {
@@ -106,36 +158,75 @@ async function hangingOf(engine, node) {
 
 // Reviews the main line of `tree` and writes the review into it. movetime:
 // ms a position; alive(): false once the review is to end (a Cancel);
-// progress(share 0..1). Resolves true when the review was written, false
-// when it ended before.
-export async function runReview(engine, tree, {movetime, alive, progress}) {
+// progress(share 0..1); found(k, evaluation): position k of the main line
+// has been searched (again). Resolves true when the review was written,
+// false when it ended before.
+//
+// Every position is searched; both positions of each mistake and blunder
+// again, longer; then, for each move still a mistake or blunder, the
+// position after the engine's first choice before it, as long as the
+// position after the move played, which can lower the score the move is
+// measured from (review-core.js). Until nothing is left to search.
+export async function runReview(engine, tree, {movetime, alive, progress, found = () => {}}) {
   const line = mainLine(tree);
   const status = line.map((n) => gameStatus(tree.chessAt(n)));
-  const positions = [];
+  const positions = [], spent = [];
   let searched = 0, planned = line.length;
-  const analyse = async (k, ms) => {
-    if (status[k].over) return {eval: endEval(status[k]), second: null, pv: []};
-    const found = alive() ? await search(engine, line[k].fen, ms) : null;
+  // A position's evaluation: none needed where the game is over; where its
+  // moves are forced (a single reply to check), that of the position after
+  // them, seen back through them.
+  const analyse = async (fen, over, ms) => {
+    if (over.over) return {eval: endEval(over), second: null, pv: []};
+    const forced = forcedLine(tree, fen);
+    const end = forced.moves.length ? gameStatus(forced.game) : over;
+    let result = end.over ? {eval: endEval(end), second: null, pv: []} : null;
+    if (!result && alive()) result = await search(engine, forced.moves.length ? forced.game.fen() : fen, ms);
     progress(++searched / planned);
-    return found;
+    if (!result || !forced.moves.length) return result;
+    return {eval: core.evalBeforeMoves(result.eval, forced.moves.length), second: null, pv: [...forced.moves, ...result.pv]};
   };
-  for (let k = 0; k < line.length; ++k) {
-    positions[k] = await analyse(k, movetime);
-    if (!positions[k]) return false;
-  }
+  const analyseAt = async (k, ms) => {
+    positions[k] = await analyse(line[k].fen, status[k], ms);
+    spent[k] = ms;
+    if (positions[k]) found(k, positions[k].eval);
+    return positions[k];
+  };
+  for (let k = 0; k < line.length; ++k) if (!(await analyseAt(k, movetime))) return false;
   const firstTurn = turnOf(line[0]);
-  let result = core.reviewGame(firstTurn, positions);
   const verified = new Set(status.flatMap((s, k) => (s.over ? [k] : [])));
-  for (let again; (again = core.positionsToVerify(result, verified)).length;) {
-    planned += again.length;
-    for (const k of again) {
-      verified.add(k);
-      const found = await analyse(k, movetime * VERIFY_FACTOR);
-      if (!found) return false;
-      positions[k] = found;
+  const chosen = new Set();  // the positions whose first choice has been looked at
+  for (;;) {
+    const result = core.reviewGame(firstTurn, positions);
+    const again = core.positionsToVerify(result, verified);
+    if (again.length) {
+      planned += again.length;
+      for (const k of again) {
+        verified.add(k);
+        if (!(await analyseAt(k, movetime * VERIFY_FACTOR))) return false;
+      }
+      continue;
     }
-    result = core.reviewGame(firstTurn, positions);
+    const open = core.alternativesToSearch(result, positions).filter((k) => !chosen.has(k));
+    if (!open.length) break;
+    planned += open.length;
+    for (const k of open) {
+      chosen.add(k);
+      const choice = positions[k].pv[0];
+      // The game's own next position when its move is that choice; none
+      // where the game ended (a repetition): no choice there.
+      if (!choice || choice === line[k + 1].uci) {
+        if (choice) positions[k].bestAfter = positions[k + 1].eval;
+        progress(++searched / planned);
+        continue;
+      }
+      const game = tree.gameFrom(line[k].fen);
+      game.move(uciToMove(choice));
+      const after = await analyse(game.fen(), gameStatus(game), spent[k + 1]);
+      if (!after) return false;
+      positions[k].bestAfter = after.eval;
+    }
   }
+  const result = core.reviewGame(firstTurn, positions);
   const extras = [];
   for (const move of result.moves) {
     if (!alive()) return false;
@@ -147,26 +238,36 @@ export async function runReview(engine, tree, {movetime, alive, progress}) {
 }
 
 // Writes the review into the tree, replacing the texts of an earlier one.
+// The position after each first choice that the review searched is kept
+// with the move it measured: on the first move of the better line, or in
+// the move's comment where the choice was the move played.
 function annotate(tree, line, positions, result) {
-  line.forEach((node, k) => setNodeEval(node, positions[k].eval));
+  line.forEach((node, k) => {
+    setNodeEval(node, positions[k].eval);
+    for (const variation of node.children.slice(1)) variation.eval = variation.wdl = null;
+  });
   result.moves.forEach((move, i) => {
     const node = line[i + 1];
     node.nags = node.nags.filter((n) => !core.classOfNag(n));
-    node.comment = node.comment.replace(CLASS_COMMENT, '').trim();
+    node.comment = node.comment.replace(CLASS_COMMENT, '').replace(FIRST_CHOICE_COMMENT, '').trim();
     if (!move) return;
     if (core.nag(move.class)) node.nags.push(core.nag(move.class));
-    if (!core.isBad(move.class)) return;
-    const own = `${CLASS_NAMES[move.class]}.${move.reason ? ` ${move.reason.text}.` : ''}`;
+    const {pv, bestAfter} = positions[i];
+    let own = '';
+    if (core.isBad(move.class)) own = `${CLASS_NAMES[move.class]}.${move.reason ? ` ${move.reason.text}.` : ''}`;
+    else if (bestAfter && pv[0] === node.uci) own = FIRST_CHOICE_TEXT;
     node.comment = [node.comment, own].filter(Boolean).join(' ');
-    addBetterLine(tree, line[i], positions[i].pv, node);
+    const first = (core.isBad(move.class) || bestAfter) && addBetterLine(tree, line[i], pv, node);
+    if (first && bestAfter) setNodeEval(first, bestAfter);
   });
   tree.headers.Annotator = 'Tarvex';
   tree.headers.Review = core.summaryText(result.players);
 }
 
-// The better line as the first variation beside the move played.
+// The better line as the first variation beside the move played; its
+// first move's node, or null when the line is the move played.
 function addBetterLine(tree, parent, pv, played) {
-  if (!pv.length || pv[0] === played.uci) return;
+  if (!pv.length || pv[0] === played.uci) return null;
   let node = parent;
   for (const move of pv.slice(0, BETTER_LINE_PLIES)) {
     const child = tree.add(node, move);
@@ -179,4 +280,5 @@ function addBetterLine(tree, parent, pv, played) {
     siblings.splice(siblings.indexOf(first), 1);
     siblings.splice(1, 0, first);
   }
+  return first || null;
 }

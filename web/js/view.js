@@ -9,14 +9,17 @@ import {classOfNag, CLASSES} from './review-core.js';
 const GLYPHS = {q: '♛', r: '♜', b: '♝', n: '♞', p: '♟'};
 const LOW_TIME_MS = 10000;
 
-function moveSpan(node, numbered, state, onStep) {
+// A move's class colours it: the review's where one classifies it (classOf),
+// else its NAG's.
+function moveSpan(node, numbered, state, onStep, classOf) {
   const span = document.createElement('span');
   span.className = 'move';
   span.dataset.id = String(node.id);
   const number = node.color === 'w' ? `${node.moveNumber}. ` : numbered ? `${node.moveNumber}… ` : '';
   span.textContent = number + node.san + node.nags.map(nagText).join('');
   if (node === state.node) span.classList.add('current');
-  for (const nag of node.nags) if (classOfNag(nag)) span.classList.add(classOfNag(nag));
+  const cls = classOf(node) || node.nags.map(classOfNag).find(Boolean);
+  if (cls) span.classList.add(cls);
   span.onclick = () => onStep(node);
   return span;
 }
@@ -25,9 +28,9 @@ const NAGS = {$1: '!', $2: '?', $3: '!!', $4: '??', $5: '!?', $6: '?!', $8: '□
 function nagText(nag) { return NAGS[nag] || ''; }
 
 // Writes `node` and the line after it into `container`.
-function writeLine(container, node, numbered, state, onStep) {
+function writeLine(container, node, numbered, state, onStep, classOf) {
   for (;;) {
-    container.append(moveSpan(node, numbered, state, onStep), ' ');
+    container.append(moveSpan(node, numbered, state, onStep, classOf), ' ');
     numbered = false;
     if (node.comment) {
       const comment = document.createElement('span');
@@ -41,7 +44,7 @@ function writeLine(container, node, numbered, state, onStep) {
       for (const v of siblings.slice(1)) {
         const variation = document.createElement('div');
         variation.className = 'variation';
-        writeLine(variation, v, true, state, onStep);
+        writeLine(variation, v, true, state, onStep, classOf);
         container.append(variation);
       }
       numbered = true;
@@ -51,7 +54,8 @@ function writeLine(container, node, numbered, state, onStep) {
   }
 }
 
-export function renderMoves(container, state, onStep) {
+// The move list; classOf(node): the class the review shown gives a move, or null.
+export function renderMoves(container, state, onStep, classOf = () => null) {
   const main = document.createElement('div');
   main.className = 'mainline';
   const root = state.tree.root;
@@ -61,7 +65,7 @@ export function renderMoves(container, state, onStep) {
     comment.textContent = root.comment;
     main.append(comment, ' ');
   }
-  if (root.children.length) writeLine(main, root.children[0], true, state, onStep);
+  if (root.children.length) writeLine(main, root.children[0], true, state, onStep, classOf);
   const result = state.tree.headers.Result;
   if (result && result !== '*') {
     const end = document.createElement('span');
