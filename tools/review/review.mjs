@@ -265,10 +265,16 @@ function annotate(game, positions, result) {
   game.moves.forEach((move, ply) => {
     const judged = result.moves[ply];
     const after = positions[ply + 1];
+    // A searched first choice is kept with every move, so that a reader
+    // measures each move as the review did: on the better line, or in the
+    // move's comment where the choice was the move played.
+    const chosen = judged && positions[ply].bestAfter;
+    const played = positions[ply].line[0] === move;
+    const texts = [judged && judged.reason && judged.reason.text, chosen && played && review.FIRST_CHOICE_TEXT];
     words.push(move);
     if (judged && review.nag(judged.class)) words.push(review.nag(judged.class));
-    if (after) words.push(`{${review.evalComment(after.eval, turn(ply + 1))}${judged && judged.reason ? ' ' + judged.reason.text : ''}}`);
-    if (judged && review.isBad(judged.class)) words.push(`(${variation(positions[ply], turn(ply + 1))})`);
+    if (after) words.push(`{${[review.evalComment(after.eval, turn(ply + 1)), ...texts.filter(Boolean)].join(' ')}}`);
+    if (judged && (review.isBad(judged.class) || chosen) && !played) words.push(`(${variation(positions[ply], turn(ply + 1))})`);
   });
   const tags = Object.entries(game.tags).map(([k, v]) => `[${k} "${v}"]`).join('\n');
   return `${tags}\n[Annotator "${review.summaryText(result.players)}"]\n\n${words.join(' ')} ${game.tags.Result || '*'}\n`;

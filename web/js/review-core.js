@@ -65,6 +65,11 @@ export function evalBeforeMoves(evaluation, plies) {
   return view;
 }
 
+// The comment of a move that was the engine's first choice too, where the
+// position after it was searched as the first choice's: a reader measures
+// the move from the position after it, as the review did.
+export const FIRST_CHOICE_TEXT = "The engine's choice too: the position was worse than it looked.";
+
 // The class of a drop of expected score: best, good, inaccuracy, mistake or blunder.
 export function classOfDrop(drop) {
   if (drop >= THRESHOLDS.blunder) return 'blunder';

@@ -43,10 +43,7 @@ function setNodeEval(node, evaluation) {
   node.wdl = /\[%wdl ([^\]]+)\]/.exec(text)?.[1] || null;
 }
 
-// The engine's first choice was the move played, and the position after it
-// fell all the same: the comment that says so (and makes a reader measure
-// the move from the position after it, as the review did).
-const FIRST_CHOICE_TEXT = "The engine's choice too: the position was worse than it looked.";
+// The comment core.FIRST_CHOICE_TEXT, found again.
 const FIRST_CHOICE_COMMENT = /(?:^|\s)The engine's choice too: [^]*$/;
 
 // White's expected score (0 to 100) in the position of `node` by `evaluation`.
@@ -255,7 +252,7 @@ function annotate(tree, line, positions, result) {
     const {pv, bestAfter} = positions[i];
     let own = '';
     if (core.isBad(move.class)) own = `${CLASS_NAMES[move.class]}.${move.reason ? ` ${move.reason.text}.` : ''}`;
-    else if (bestAfter && pv[0] === node.uci) own = FIRST_CHOICE_TEXT;
+    else if (bestAfter && pv[0] === node.uci) own = core.FIRST_CHOICE_TEXT;
     node.comment = [node.comment, own].filter(Boolean).join(' ');
     const first = (core.isBad(move.class) || bestAfter) && addBetterLine(tree, line[i], pv, node);
     if (first && bestAfter) setNodeEval(first, bestAfter);
