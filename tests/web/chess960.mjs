@@ -34,8 +34,14 @@ const startNumber = async (page, n) => {
   await sleep(300);
 };
 
-const yourMove = (page, timeout = 20000) => waitFor(page,
-  () => document.getElementById('status').textContent === 'Your move', timeout, 'not the person\'s move');
+const yourMove = async (page, timeout = 20000) => {
+  const ok = await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Your move'), null,
+                                        {timeout}).then(() => true, () => false);
+  if (ok) return;
+  const status = await page.$eval('#status', (e) => e.textContent);
+  const log = (await consoleLog(page)).split('\n').slice(-12).join(' | ');
+  fail(`not the person's move: the status reads "${status}"; the engine console ends: ${log}`);
+};
 
 // Drags the piece on `from` to `to` with the mouse, as a person would.
 async function drag(page, from, to) {
@@ -92,6 +98,7 @@ const CASES = {
     await page.setViewportSize(DESKTOP);
     await page.selectOption('#colour', 'w');
     await page.selectOption('#time', 'move');
+    await page.selectOption('#strength', 'full');  // a beginner's reply may check and forbid the castling
     await setNumber(page, '#movetime', '0.3');
     await startNumber(page, 192);
     await yourMove(page);

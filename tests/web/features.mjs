@@ -20,8 +20,9 @@ const ANNOTATED = `[Event "Club championship"]
 const DESKTOP = {width: 1366, height: 768}, PHONE = {width: 390, height: 844};
 
 const current = (page) => page.$eval('#moves .current', (e) => e.textContent).catch(() => '');
+// The person's turn, in check or not (a beginner's reply may give check).
 const yourMove = (page, timeout = 20000) => waitFor(page,
-  () => document.getElementById('status').textContent === 'Your move', timeout, 'not the person\'s move');
+  () => document.getElementById('status').textContent.startsWith('Your move'), timeout, 'not the person\'s move');
 
 const CASES = {
   // Variations: made by playing from an earlier position, shown in
