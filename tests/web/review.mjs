@@ -108,8 +108,12 @@ const CASES = {
     if (!/Blunder\. Allows mate in 1\./.test(await page.$eval('#moves', (m) => m.textContent))) fail('no reason shown');
     await waitFor(page, () => document.querySelector('#board .arrow-warning'), 3000, 'no arrow for the better move');
     await shot(page, 'review-desktop');
-    // A click on the graph's left end goes to the start.
+    // The mouse over the graph names the move under it and its evaluation.
     const box = await page.locator('#graph').boundingBox();
+    await page.mouse.move(box.x + box.width * 6 / 7, box.y + box.height / 2);
+    const label = await page.$eval('#graph .hover text', (t) => t.textContent).catch(() => '');
+    if (!/^3… Nf6 #1$/.test(label)) fail(`the graph's label over 3... Nf6 reads "${label}"`);
+    // A click on the graph's left end goes to the start.
     await page.mouse.click(box.x + 2, box.y + box.height / 2);
     await sleep(200);
     if ((await page.$eval('#graph', (g) => g.dataset.shown)) !== '0' || await page.$('#moves .current')) fail('the graph did not go to the start');

@@ -2,7 +2,8 @@
 // after each move as a white area under a dark one (a position without an
 // evaluation leaves a gap, hatched by the style sheet), the even line, a
 // mark for each inaccuracy, mistake and blunder in its class's colour, and
-// a line at the move shown. A click picks the move under it.
+// a line at the move shown. A click picks the move under it; the mouse
+// over it shows that move and its evaluation.
 const SVG = 'http://www.w3.org/2000/svg';
 const MARKED = ['inaccuracy', 'mistake', 'blunder'];
 
@@ -20,11 +21,34 @@ export class EvalGraph {
     svg.setAttribute('preserveAspectRatio', 'none');
     window.addEventListener('resize', () => this.draw(this.review, this.shown));
     svg.addEventListener('click', (e) => {
-      if (!this.review) return;
-      const box = svg.getBoundingClientRect();
-      const k = Math.round(((e.clientX - box.left) / box.width) * (this.review.line.length - 1));
-      onPick(this.review.line[Math.max(0, Math.min(this.review.line.length - 1, k))]);
+      if (this.review) onPick(this.review.line[this.indexAt(e)]);
     });
+    svg.addEventListener('mousemove', (e) => this.hover(this.review ? this.indexAt(e) : -1));
+    svg.addEventListener('mouseleave', () => this.hover(-1));
+  }
+
+  // The position under the pointer of a mouse or touch event.
+  indexAt(e) {
+    const box = this.svg.getBoundingClientRect();
+    const k = Math.round(((e.clientX - box.left) / box.width) * (this.review.line.length - 1));
+    return Math.max(0, Math.min(this.review.line.length - 1, k));
+  }
+
+  // The line and label of the position under the mouse (k < 0: none): its
+  // move and its evaluation from White's side.
+  hover(k) {
+    this.svg.querySelector('.hover')?.remove();
+    if (k < 0 || !this.geometry) return;
+    const {x, width, height} = this.geometry;
+    const node = this.review.line[k];
+    const move = node.parent ? `${node.moveNumber}${node.color === 'w' ? '.' : '…'} ${node.san}` : 'Start';
+    const group = element('g', {class: 'hover'});
+    group.append(element('line', {x1: x(k), y1: 0, x2: x(k), y2: height}));
+    const right = x(k) > width - 110;
+    const label = element('text', {x: x(k) + (right ? -5 : 5), y: 13, 'text-anchor': right ? 'end' : 'start'});
+    label.textContent = node.eval ? `${move} ${evalText(node.eval)}` : move;
+    group.append(label);
+    this.svg.append(group);
   }
 
   // Draws `review` ({line, white, moves} as readReview gives them, white[k]
@@ -44,6 +68,7 @@ export class EvalGraph {
     const MARK = 4.5;
     const markY = (share) => Math.max(MARK + 1, Math.min(HEIGHT - MARK - 1, y(share)));
     this.svg.setAttribute('viewBox', `0 0 ${width} ${HEIGHT}`);
+    this.geometry = {x, width, height: HEIGHT};
     // White's area under the curve, Black's over it; nothing where no evaluation is known.
     const parts = [];
     for (const run of knownRuns(review.white, last)) {
@@ -67,6 +92,11 @@ export class EvalGraph {
     this.svg.replaceChildren(...parts);
     this.svg.dataset.shown = String(at);
   }
+}
+
+// An [%eval] as a player reads it: pawns with a sign, or #N for a mate.
+function evalText(text) {
+  return /^[#-]/.test(text) || Number(text) === 0 ? text : `+${text}`;
 }
 
 // The runs of consecutive positions 0..last that have a share: arrays of
