@@ -155,8 +155,7 @@ function pair(o) {
 // it, a position the game passed through once would score as a draw by
 // repetition wherever the search meets it again. `forced` is the position's
 // forcedLine: a position with one legal move is scored by the search of the
-// position after its forced moves, since a timed search of a single reply to
-// check ends after four iterations.
+// position after its forced moves (review.FORCED_PLIES says why).
 async function analyse(engine, nodes, forced) {
   const found = await cached(`tarvex ${nodes} ${forced.fen}`, () => search(engine, nodes, forced.fen));
   if (forced.moves.length === 0) return found;
@@ -193,12 +192,11 @@ async function fenOf(engine, fen, moves) {
 }
 
 // The moves forced from a position, each its position's only legal move (at
-// most FORCED_PLIES), and the FEN after them, from Stockfish's "go perft 1".
-const FORCED_PLIES = 8;
+// most review.FORCED_PLIES), and the FEN after them, from Stockfish's "go perft 1".
 async function forcedLine(engine, fen) {
   const moves = [];
   let at = fen;
-  while (moves.length < FORCED_PLIES) {
+  while (moves.length < review.FORCED_PLIES) {
     const output = await engine.run([`position fen ${at}`, 'go perft 1'], line => line.startsWith('Nodes searched'));
     const legal = output.filter(line => /^[a-h][1-8][a-h][1-8][qrbn]?: \d+$/.test(line));
     if (legal.length !== 1) break;

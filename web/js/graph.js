@@ -46,7 +46,7 @@ export class EvalGraph {
     group.append(element('line', {x1: x(k), y1: 0, x2: x(k), y2: height}));
     const right = x(k) > width - 110;
     const label = element('text', {x: x(k) + (right ? -5 : 5), y: 13, 'text-anchor': right ? 'end' : 'start'});
-    label.textContent = node.eval ? `${move} ${evalText(node.eval)}` : move;
+    label.textContent = node.eval ? `${move} ${signedEval(node.eval)}` : move;
     group.append(label);
     this.svg.append(group);
   }
@@ -95,7 +95,7 @@ export class EvalGraph {
 }
 
 // An [%eval] as a player reads it: pawns with a sign, or #N for a mate.
-function evalText(text) {
+function signedEval(text) {
   return /^[#-]/.test(text) || Number(text) === 0 ? text : `+${text}`;
 }
 

@@ -57,6 +57,11 @@ export function moverView(after) {
   return wdl ? {score: view, wdl: [wdl[2], wdl[1], wdl[0]]} : {score: view};
 }
 
+// A position with one legal move is scored through it and the forced moves
+// after it, at most this many: a timed search of a single reply to check
+// ends after four iterations.
+export const FORCED_PLIES = 8;
+
 // The evaluation of a position from that of the position `plies` forced
 // moves later (each its position's only legal move): moverView once a ply.
 export function evalBeforeMoves(evaluation, plies) {

@@ -129,14 +129,11 @@ async function search(engine, fen, ms) {
 }
 
 // The moves forced from the position `fen` (each its position's only
-// legal move, at most FORCED_PLIES; UCI) and the game after them. A timed
-// search of a single reply to check ends after four iterations, so such a
-// position is scored by the search of the position after its forced moves.
-const FORCED_PLIES = 8;
+// legal move, at most core.FORCED_PLIES; UCI) and the game after them.
 function forcedLine(tree, fen) {
   const game = tree.gameFrom(fen);
   const moves = [];
-  while (moves.length < FORCED_PLIES) {
+  while (moves.length < core.FORCED_PLIES) {
     const legal = game.moves({verbose: true});
     if (legal.length !== 1) break;
     const {from, to, promotion} = legal[0];
