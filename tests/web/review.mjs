@@ -152,20 +152,26 @@ const CASES = {
   },
 
   // A game played here and resigned, reviewed from the result dialog.
+  // Started from the result dialog or from the panel beside it, the review
+  // closes the dialog, which would cover the board.
   async review_after_resign(page) {
     await page.selectOption('#time', 'move');
     await setNumber(page, '#movetime', '0.2');
-    await page.click('#new-game');
-    await waitFor(page, () => document.getElementById('status').textContent === 'Your move', 15000, 'no game');
-    await clickMove(page, {from: 'f2', to: 'f3'});
-    await waitFor(page, () => document.getElementById('status').textContent === 'Your move', 15000, 'no answer');
-    await page.click('#resign');
-    await waitFor(page, () => document.getElementById('result-dialog').open, 2000, 'no result dialog');
     await setNumber(page, '#review-time', '0.1');
-    await page.click('#review');
-    await reviewed(page, 20000);
-    const moves = await page.$$eval('#moves .mainline > .move', (m) => m.length);
-    if (moves !== 2 || !/Accuracy/.test(await summary(page))) fail(`the resigned game's review: ${moves} moves, ${await summary(page)}`);
+    for (const button of ['#review', '#review-start']) {
+      await setMode(page, 'play');
+      await page.click('#new-game');
+      await waitFor(page, () => document.getElementById('status').textContent === 'Your move', 15000, 'no game');
+      await clickMove(page, {from: 'f2', to: 'f3'});
+      await waitFor(page, () => document.getElementById('status').textContent === 'Your move', 15000, 'no answer');
+      await page.click('#resign');
+      await waitFor(page, () => document.getElementById('result-dialog').open, 2000, 'no result dialog');
+      await page.click(button);
+      await reviewed(page, 20000);
+      const moves = await page.$$eval('#moves .mainline > .move', (m) => m.length);
+      if (moves !== 2 || !/Accuracy/.test(await summary(page))) fail(`the resigned game's review: ${moves} moves, ${await summary(page)}`);
+      if (await page.$eval('#result-dialog', (d) => d.open)) fail(`the result dialog stays open over a review started by ${button}`);
+    }
   },
 
   // Cancel stops the review at once; the page goes on analysing.

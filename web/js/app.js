@@ -608,10 +608,7 @@ function wireControls() {
   $('rematch').onclick = serial(rematch);
   $('dialog-new').onclick = serial(() => newGame());
   $('dialog-close').onclick = () => $('result-dialog').close();
-  $('review').onclick = () => {
-    $('result-dialog').close();
-    review.start();
-  };
+  $('review').onclick = () => review.start();
   $('analyse').onclick = serial(async () => {
     if (state.mode !== 'analyse') return setMode('analyse');
     state.analysing = true;

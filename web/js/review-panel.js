@@ -65,6 +65,7 @@ export class ReviewPanel {
     const {state, engine, single} = this.app;
     if (this.running || (state.mode === 'play' && !state.over) || !state.tree.root.children.length) return;
     this.running = {done: Promise.resolve()};  // from here: no second review, no analysis
+    $('result-dialog').close();  // the game's result gives way to its review, wherever it was started
     if (state.mode !== 'analyse') await this.app.setMode('analyse');
     await this.app.halt();
     const token = state.token;
